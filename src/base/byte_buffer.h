@@ -1,0 +1,42 @@
+// Growable raw byte buffer for whole files and compiled code. Capacity grows in powers of two
+// from 1,024 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace tsumugi {
+
+class ByteBuffer {
+ public:
+  ByteBuffer() = default;
+  ByteBuffer(const ByteBuffer& other);
+  ByteBuffer& operator=(const ByteBuffer& other);
+  ByteBuffer(ByteBuffer&&) noexcept = default;
+  ByteBuffer& operator=(ByteBuffer&&) noexcept = default;
+
+  uint8_t* data() { return data_.get(); }
+  const uint8_t* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
+  bool empty() const { return size_ == 0; }
+  uint8_t operator[](size_t i) const { return data_[i]; }
+
+  void Assign(const void* bytes, size_t n);
+  void Append(const void* bytes, size_t n);
+  void AppendByte(uint8_t byte);
+  void AppendU32(uint32_t value);  // little-endian
+  // Makes room for n more bytes without changing the size; false when n cannot be held.
+  bool Reserve(size_t total);
+  void Resize(size_t n);  // grows or shrinks the size; new bytes are zero
+  void ShrinkToFit();
+  void Free();
+
+ private:
+  std::unique_ptr<uint8_t[]> data_;
+  size_t capacity_ = 0;
+  size_t size_ = 0;
+};
+
+}  // namespace tsumugi

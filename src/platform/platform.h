@@ -1,0 +1,117 @@
+// The services the engine asks of the machine, one small interface each. The engine above this
+// folder speaks only these: Shift-JIS texts, "\"-separated Windows paths relative to the game
+// folder, and a 32-bit millisecond clock. main.cpp picks the backend (sdl/ or headless/).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/byte_buffer.h"
+#include "base/byte_string.h"
+#include "base/rect.h"
+
+namespace tsumugi {
+
+class MessageQueue;
+
+// timeGetTime and Sleep. The headless clock is virtual: it starts at 0 and Sleep advances it.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual uint32_t Now() = 0;
+  virtual void Sleep(uint32_t ms) = 0;
+};
+
+enum class PathKind { Missing = 0, File = 1, Folder = 2 };
+
+struct FolderEntry {
+  ByteString name;  // Shift-JIS, as the engine sees it
+  bool isFolder = false;
+};
+
+// Files and folders under Windows path rules: "\" separates, each component is matched ignoring
+// ASCII case, relative paths start at the working directory. Names cross the edge as CP932.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual PathKind Classify(const ByteString& path) = 0;
+  // Reads the whole file; false if it cannot be opened or read.
+  virtual bool ReadFile(const ByteString& path, ByteBuffer& out) = 0;
+  // The entries of a folder in the order the system lists them, without "." and "..".
+  virtual bool ListFolder(const ByteString& path, std::vector<FolderEntry>& out) = 0;
+  virtual bool SetWorkingDirectory(const ByteString& path) = 0;
+  // Writes the file so that it is either the old or the new content after any crash.
+  virtual bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) = 0;
+};
+
+// MessageBoxA. Texts are Shift-JIS; an empty caption means the system's default one.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual void ShowMessage(const ByteString& text, const ByteString& caption) = 0;
+  virtual bool AskYesNo(const ByteString& text, const ByteString& caption) = 0;
+};
+
+// OutputDebugStringA.
+class LogSink {
+ public:
+  virtual ~LogSink() = default;
+  virtual void Write(const ByteString& line) = 0;
+};
+
+// A read-only view of 16-bit RGB555 pixels, top row first.
+struct PixelView {
+  const uint16_t* pixels = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t pitch = 0;  // in pixels
+};
+
+enum class FullScreenResult { Done, NeedsRestart, BadMode, Failed };
+
+// The window: a 640 x 480 client area that shows what Present copies into it.
+class Video {
+ public:
+  virtual ~Video() = default;
+  virtual bool CreateWindow(const ByteString& title, int32_t width, int32_t height) = 0;
+  virtual void DestroyWindow() = 0;
+  virtual bool HasWindow() const = 0;
+  virtual bool SetTitle(const ByteString& title) = 0;
+  virtual void Present(const PixelView& image, const Rect& rect) = 0;
+  virtual FullScreenResult SetFullScreen(bool on) = 0;
+};
+
+// The main loop's wait: feeds input into the queue and hands it to `dispatch` (which returns
+// false once it took the quit message) until the clock reaches `deadline`. The real backend
+// sleeps in 4 ms slices while at least 8 ms remain; the headless one moves its virtual clock
+// to the deadline, stopping early at each scripted event. Returns false on quit.
+class EventPump {
+ public:
+  virtual ~EventPump() = default;
+  virtual bool PumpUntil(uint32_t deadline, MessageQueue& queue,
+                         const std::function<bool()>& dispatch) = 0;
+};
+
+// GetCursorPos/ScreenToClient and SetCursorPos, in client coordinates.
+class Pointer {
+ public:
+  virtual ~Pointer() = default;
+  virtual void GetPosition(int32_t& x, int32_t& y) = 0;
+  virtual void SetPosition(int32_t x, int32_t y) = 0;
+};
+
+// Everything one backend provides. The pointers stay valid for the whole run.
+struct Platform {
+  Clock* clock = nullptr;
+  FileSystem* files = nullptr;
+  Dialogs* dialogs = nullptr;
+  LogSink* log = nullptr;
+  Video* video = nullptr;
+  EventPump* events = nullptr;
+  Pointer* pointer = nullptr;
+};
+
+}  // namespace tsumugi

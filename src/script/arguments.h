@@ -1,0 +1,39 @@
+// The argument readers every command uses. Arguments are consumed from the front of the current
+// line, separated by 0x02; each read leaves its text in the shared argument string.
+#pragma once
+
+#include <cstdint>
+
+#include "base/byte_string.h"
+
+namespace tsumugi {
+
+class ScriptEvaluator;
+
+// The next raw argument, without substitution.
+void NextArgument(ByteString& argument, ByteString& currentLine);
+// Replaces every bracketed variable reference in the text, innermost first.
+void ExpandVariableRefs(ByteString& text, ScriptEvaluator& evaluator);
+
+class ArgumentReader {
+ public:
+  ArgumentReader(ByteString& currentLine, ByteString& argument, ScriptEvaluator& evaluator)
+      : line_(currentLine), argument_(argument), evaluator_(evaluator) {}
+
+  // The raw next argument (also left in the argument string).
+  const ByteString& Next();
+  // Next, then variable references expanded.
+  const ByteString& StringArgument();
+  // StringArgument, then evaluated; missing or empty gives 0.
+  int32_t IntArgument();
+  // An integer followed by operator/operand pairs, applied strictly left to right.
+  int32_t IntArgumentChain();
+
+ private:
+  ByteString& line_;
+  ByteString& argument_;
+  ScriptEvaluator& evaluator_;
+  ByteString scratch_;
+};
+
+}  // namespace tsumugi

@@ -1,0 +1,68 @@
+// The compiled scenario: every line of every scenario file in one contiguous buffer, the index
+// of file starts and labels, and the read position the interpreter fetches from.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "base/byte_buffer.h"
+#include "base/byte_string.h"
+
+namespace tsumugi {
+
+class FileSystem;
+
+constexpr uint8_t kArgumentSeparator = 0x02;
+constexpr uint8_t kFileEndMark = 0x01;
+
+struct LabelEntry {
+  int32_t line = 0;      // 0-based line of the label within its file; 0 for a file start
+  uint32_t offset = 0;   // byte offset into the compiled code
+};
+
+using LabelIndex = std::map<ByteString, LabelEntry, ByteStringLess>;
+
+class ScenarioProgram {
+ public:
+  // Replaces the program by the compiled scenario files of the folder. Unreadable files are
+  // left out. Never fails.
+  bool CompileFolder(FileSystem& files, const ByteString& folder, const ByteString& extension);
+  // Replaces the program by a precompiled file. False (program unchanged) when the file cannot
+  // be read, lacks the signature, or its header, index or code do not fit together.
+  bool LoadCompiledFile(FileSystem& files, const ByteString& path);
+  // The same from bytes already in memory.
+  bool LoadCompiledBytes(const uint8_t* data, size_t size);
+  // The program as a precompiled file, index entries in index order.
+  void WriteCompiledFile(ByteBuffer& out) const;
+
+  // Copies the next non-empty line of the current file into `line`; false at the file's end.
+  bool FetchLine(ByteString& line);
+  bool JumpToLabel(const ByteString& name);
+  bool JumpToLine(const ByteString& name, int32_t n);
+
+  const ByteString& CurrentFileKey() const { return currentFileKey_; }
+  int32_t CurrentLineNumber() const { return currentLineNumber_; }
+  const LabelIndex& Labels() const { return labels_; }
+  const ByteBuffer& Code() const { return code_; }
+  size_t ReadPosition() const { return readPosition_; }
+
+  // Compiles one file's source bytes into the program under the key; used by CompileFolder and
+  // by tests.
+  void CompileFile(const ByteString& fileKey, const uint8_t* source, size_t size);
+  // Empties the program.
+  void Clear();
+
+ private:
+  ByteString folder_;
+  ByteString extension_;
+  std::vector<ByteString> fileList_;
+  LabelIndex labels_;
+  ByteBuffer code_;
+  size_t readPosition_ = 0;
+  ByteString currentFileKey_;
+  int32_t currentLineNumber_ = 0;
+  ByteString scratch_;
+};
+
+}  // namespace tsumugi
