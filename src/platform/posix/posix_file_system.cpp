@@ -1,0 +1,219 @@
+#include "platform/posix/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "base/sjis.h"
+#include "base/text_encoding.h"
+
+namespace tsumugi {
+
+namespace {
+
+bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// Splits an engine path into components at "\" and "/", stepping over double-byte pairs.
+std::vector<std::string> SplitComponents(const char* p, size_t n) {
+  std::vector<std::string> parts;
+  std::string current;
+  for (size_t i = 0; i < n; ++i) {
+    char c = p[i];
+    if (IsLeadByte(c) && i + 1 < n) {
+      current += c;
+      current += p[++i];
+    } else if (c == '\\' || c == '/') {
+      if (!current.empty()) parts.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem() {
+  char buffer[PATH_MAX];
+  workingDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
+}
+
+std::string PosixFileSystem::Resolve(const ByteString& path) const {
+  const char* p = path.c_str();
+  size_t n = path.size();
+  std::string host;
+  // A drive letter or a leading separator starts from the root of the file system.
+  bool absolute = false;
+  if (n >= 2 && !IsLeadByte(p[0]) && p[0] != 0 && p[1] == ':') {
+    p += 2;
+    n -= 2;
+    absolute = true;
+  } else if (n >= 1 && (p[0] == '/' || p[0] == '\\')) {
+    absolute = true;
+  }
+  host = absolute ? "" : workingDirectory_;
+  for (const std::string& part : SplitComponents(p, n)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      size_t slash = host.rfind('/');
+      host = slash == std::string::npos || slash == 0 ? "/" : host.substr(0, slash);
+      continue;
+    }
+    // Names on disk may be UTF-8 (converted on copy) or the raw CP932 bytes.
+    std::string utf8 = Cp932ToUtf8(part);
+    std::string base = host.empty() || host.back() != '/' ? host + "/" : host;
+    if (Exists(base + utf8)) {
+      host = base + utf8;
+      continue;
+    }
+    if (Exists(base + part)) {
+      host = base + part;
+      continue;
+    }
+    std::string found;
+    if (DIR* dir = ::opendir(base.c_str())) {
+      while (dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (EqualsIgnoringAsciiCase(name, utf8) || EqualsIgnoringAsciiCase(name, part)) {
+          found = name;
+          break;
+        }
+      }
+      ::closedir(dir);
+    }
+    host = base + (found.empty() ? utf8 : found);
+  }
+  if (host.empty()) host = "/";
+  return host;
+}
+
+PathKind PosixFileSystem::Classify(const ByteString& path) {
+  if (path.empty()) return PathKind::Missing;
+  struct stat st;
+  if (::stat(Resolve(path).c_str(), &st) != 0) return PathKind::Missing;
+  return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
+}
+
+bool PosixFileSystem::ReadFile(const ByteString& path, ByteBuffer& out) {
+  int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  out.Resize(0);
+  if (!out.Reserve(static_cast<size_t>(st.st_size))) {
+    ::close(fd);
+    return false;
+  }
+  uint8_t chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    out.Append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool PosixFileSystem::ListFolder(const ByteString& path, std::vector<FolderEntry>& out) {
+  out.clear();
+  std::string host = Resolve(path);
+  DIR* dir = ::opendir(host.c_str());
+  if (!dir) return false;
+  while (dirent* entry = ::readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    FolderEntry item;
+    std::string cp932 = Utf8ToCp932(entry->d_name);
+    // A name that is not UTF-8 is taken as the raw CP932 bytes it probably is.
+    if (Cp932ToUtf8(cp932) != entry->d_name) cp932 = entry->d_name;
+    item.name.AssignBytes(cp932.data(), cp932.size());
+    struct stat st;
+    std::string full = host + "/" + entry->d_name;
+    item.isFolder = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    out.push_back(std::move(item));
+  }
+  ::closedir(dir);
+  return true;
+}
+
+bool PosixFileSystem::SetWorkingDirectory(const ByteString& path) {
+  std::string host = Resolve(path);
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  char buffer[PATH_MAX];
+  if (::realpath(host.c_str(), buffer)) host = buffer;
+  workingDirectory_ = host;
+  return true;
+}
+
+bool PosixFileSystem::WriteFileAtomically(const ByteString& path, const uint8_t* data,
+                                          size_t size) {
+  std::string target = Resolve(path);
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
+  if (folder.empty()) folder = "/";
+  // A read-only save is made writable, as the engine always did, before it is replaced.
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) {
+    ::chmod(target.c_str(), st.st_mode | S_IWUSR);
+  }
+  std::string temp = target + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd >= 0) {
+    ::fsync(dirfd);
+    ::close(dirfd);
+  }
+  return true;
+}
+
+}  // namespace tsumugi
