@@ -17,12 +17,19 @@ namespace tsumugi {
 
 class MessageQueue;
 
-// timeGetTime and Sleep. The headless clock is virtual: it starts at 0 and Sleep advances it.
+struct LocalTime {
+  int32_t year = 0, month = 0, day = 0, weekday = 0;  // weekday: 0 Sunday
+  int32_t hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+// timeGetTime, Sleep and GetLocalTime. The headless clock is virtual: it starts at 0, Sleep
+// advances it, and its local time is a fixed date plus the virtual milliseconds.
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual uint32_t Now() = 0;
   virtual void Sleep(uint32_t ms) = 0;
+  virtual LocalTime GetLocalTime() = 0;
 };
 
 enum class PathKind { Missing = 0, File = 1, Folder = 2 };
@@ -53,6 +60,10 @@ class Dialogs {
   virtual ~Dialogs() = default;
   virtual void ShowMessage(const ByteString& text, const ByteString& caption) = 0;
   virtual bool AskYesNo(const ByteString& text, const ByteString& caption) = 0;
+  // The script error box. Both backends also print its one-line form on stderr:
+  // "script error: FILE <key> LINE <n>: <message>".
+  virtual void ShowScriptError(const ByteString& boxText, const ByteString& fileKey, int32_t line,
+                               const ByteString& message) = 0;
 };
 
 // OutputDebugStringA.
@@ -112,6 +123,7 @@ struct Platform {
   Video* video = nullptr;
   EventPump* events = nullptr;
   Pointer* pointer = nullptr;
+  LogSink* trace = nullptr;  // --trace output; may be null
 };
 
 }  // namespace tsumugi

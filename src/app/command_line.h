@@ -1,0 +1,39 @@
+// tsumugi [options] [GAME]
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tsumugi {
+
+struct CommandLine {
+  std::string game;  // a game folder or its settings .ini; empty: the demo game
+  int32_t forceStyle = 0;  // 1 --window, 2 --fullscreen
+  int32_t scale = 0;       // 0: the largest that fits
+  bool logOn = false;
+  std::string logFile;     // "-" for stderr
+  bool headless = false;
+  std::string inputFile;
+  bool hasUntil = false;
+  uint32_t until = 0;
+  struct Snapshot {
+    uint32_t time;
+    std::string file;
+  };
+  std::vector<Snapshot> snapshots;
+  std::string dumpVarsFile;
+  std::string midiLogFile;
+  std::string audioLogFile;
+  bool answerYes = true;
+  bool trace = false;
+  std::string recordFile;
+  std::string soundFont;
+  std::string midiPort;
+};
+
+// False with a message in `error` for an unknown option or a bad value.
+bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
+const char* CommandLineUsage();
+
+}  // namespace tsumugi

@@ -1,0 +1,86 @@
+#include "app/engine.h"
+
+#include <cstdio>
+
+namespace tsumugi {
+
+Engine::Engine(const Platform& p) : platform(p) {
+  vars.SetSystemSource(this);
+  interp.evaluator.Connect(&vars, this);
+}
+
+void Engine::ReportScriptError(const char* message) {
+  ByteString box("FILE : ");
+  box.Append(program.CurrentFileKey());
+  box.Append("\nLINE : ");
+  box.AppendInt(program.CurrentLineNumber());
+  box.Append("\n\n");
+  box.Append(message);
+  platform.dialogs->ShowScriptError(box, program.CurrentFileKey(), program.CurrentLineNumber(),
+                                    ByteString(message));
+}
+
+namespace {
+// "MM/DD/YY HH:MM:SS", the local time stamp of every log line.
+void FormatStamp(const LocalTime& t, char* out, size_t size) {
+  std::snprintf(out, size, "%02d/%02d/%02d %02d:%02d:%02d", t.month % 100, t.day % 100,
+                t.year % 100, t.hour % 100, t.minute % 100, t.second % 100);
+}
+// " SDK 内部エラー : " in Shift-JIS.
+constexpr const char* kInternalError = " SDK \x93\xe0\x95\x94\x83\x47\x83\x89\x81\x5b : ";
+}  // namespace
+
+void Engine::DebugLog(const char* text) {
+  if (!debugLogOn || !platform.log) return;
+  char stamp[32];
+  FormatStamp(platform.clock->GetLocalTime(), stamp, sizeof stamp);
+  ByteString line(stamp);
+  line.Append(kInternalError);
+  line.Append(text);
+  line.Append("\n");
+  platform.log->Write(line);
+}
+
+void Engine::DebugLogValue(int32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  DebugLog(text);
+}
+
+void Engine::CloseMainWindow(bool destroyNow) {
+  if (destroyNow) {
+    if (app.windowAlive) {
+      app.windowAlive = false;
+      platform.video->DestroyWindow();
+    }
+    queue.Post(MessageId::Quit);
+  } else {
+    queue.Post(MessageId::Close);
+  }
+}
+
+int32_t Engine::CurLine() { return program.CurrentLineNumber(); }
+
+int32_t Engine::LastLine() {
+  return interp.subroutines.Empty() ? 0 : interp.subroutines.Top().line;
+}
+
+int32_t Engine::CursorX() {
+  int32_t x = 0, y = 0;
+  if (platform.pointer) platform.pointer->GetPosition(x, y);
+  return x;
+}
+
+int32_t Engine::CursorY() {
+  int32_t x = 0, y = 0;
+  if (platform.pointer) platform.pointer->GetPosition(x, y);
+  return y;
+}
+
+ByteString Engine::CurFile() { return program.CurrentFileKey(); }
+
+ByteString Engine::LastFile() {
+  return interp.subroutines.Empty() ? ByteString() : interp.subroutines.Top().file;
+}
+
+}  // namespace tsumugi

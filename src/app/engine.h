@@ -1,0 +1,146 @@
+// The process-wide objects of the engine, one of each, gathered in one place so that every
+// command handler reaches them through one reference. main.cpp builds it over a backend.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "app/frame_state.h"
+#include "app/message_queue.h"
+#include "base/byte_string.h"
+#include "gfx/surface.h"
+#include "platform/platform.h"
+#include "script/arguments.h"
+#include "script/expression_evaluator.h"
+#include "script/run_state.h"
+#include "script/scenario_program.h"
+#include "script/step_timer.h"
+#include "script/subroutine_stack.h"
+#include "script/user_commands.h"
+#include "text/text_state.h"
+#include "vars/random_generator.h"
+#include "vars/variable_store.h"
+
+namespace tsumugi {
+
+// Folder settings read at start-up; they keep their values for the whole run.
+struct Settings {
+  ByteString settingsFile;  // empty: no settings file, every value is its default
+  ByteString scenarioPath;
+  ByteString scenarioExtension;
+  ByteString savePath;
+  ByteString dataPath;
+  ByteString spiFolder;
+};
+
+// What the command line asks of this run beyond the game.
+struct RunOptions {
+  bool trace = false;
+  int32_t forceStyle = 0;  // 0 settings decide, 1 window, 2 full screen
+  bool hasUntil = false;
+  uint32_t until = 0;  // no tick runs after this game time
+  bool hasSeed = false;  // the random seed instead of the clock's value
+  uint32_t seed = 0;
+};
+
+// The application object's own values.
+struct AppState {
+  ByteString caption{"GAME"};
+  ByteString cursorFile;  // empty: the standard arrow
+  int32_t displayMode = 1;  // 1 windowed, 0 full screen
+  int32_t screenWidth = 640;
+  int32_t screenHeight = 480;
+  ColorRef backgroundColour = 0;
+  FrameState frame;
+  bool windowAlive = false;
+};
+
+// Button flags and the last accepted click.
+struct InputState {
+  bool leftButtonDown = false;
+  bool rightButtonDown = false;
+  bool leftHeldInWait = false;
+  bool rightHeldInWait = false;
+  bool leftClickEnabled = false;
+  bool rightClickEnabled = false;
+  int32_t clickX = 0;
+  int32_t clickY = 0;
+  int32_t clickBtn = 0;
+};
+
+struct Graphics {
+  Surface display;
+  Surface back;
+  Surface screen;
+  std::vector<std::unique_ptr<Surface>> offscreens;
+  bool waitMarkOn = false;
+};
+
+struct Interpreter {
+  int32_t runState = 0;
+  ByteString currentLine;
+  ByteString argument;
+  ScriptEvaluator evaluator;
+  ArgumentReader args{currentLine, argument, evaluator};
+  SubroutineStack subroutines;
+  UserCommandTable userCommands;
+  StepTimer timer;
+};
+
+class Engine : public SystemVariableSource, public ScriptErrorSink {
+ public:
+  explicit Engine(const Platform& platform);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  uint32_t Now() { return platform.clock->Now(); }
+
+  // The script error box: file key, line number and the fixed message.
+  void ReportScriptError(const char* message) override;
+  // Internal failures that are not the author's fault; silent unless the log is on.
+  void DebugLog(const char* text);
+  void DebugLogValue(int32_t value);
+  // The ".end"-style stop: ask the main window to close.
+  void CloseMainWindow(bool destroyNow);
+
+  // Shortcuts every command uses.
+  ArgumentReader& Args() { return interp.args; }
+  void EndStep() { interp.timer.EndStep(app.frame, Now()); }
+  void AddWait(int32_t ms) { interp.timer.AddWait(ms); }
+  int32_t RemainingWait() { return interp.timer.RemainingWait(Now()); }
+
+  // System variables.
+  int32_t CurLine() override;
+  int32_t LastLine() override;
+  int32_t CursorX() override;
+  int32_t CursorY() override;
+  int32_t ClickX() override { return input.clickX; }
+  int32_t ClickY() override { return input.clickY; }
+  int32_t ClickBtn() override { return input.clickBtn; }
+  int32_t CurTextX() override { return 0; }
+  int32_t CurTextY() override { return 0; }
+  int32_t LastTextX() override { return 0; }
+  int32_t LastTextY() override { return 0; }
+  int32_t CurTextLine() override { return 1; }
+  ByteString CurFile() override;
+  ByteString LastFile() override;
+  ByteString CurText() override { return {}; }
+
+  Platform platform;
+  RunOptions options;
+  MessageQueue queue;
+  AppState app;
+  Settings settings;
+  ScenarioProgram program;
+  VariableStore vars;
+  RandomGenerator random;
+  Interpreter interp;
+  Graphics gfx;
+  TextState text;
+  InputState input;
+  bool debugLogOn = false;
+  ByteString gameFolder;  // plays the role of the executable's folder
+};
+
+}  // namespace tsumugi

@@ -1,0 +1,13 @@
+// Key names of input scripts and SDL (Return, Space, Escape, F4, Left ...) to the Windows
+// virtual-key codes the engine uses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tsumugi {
+
+// -1 for an unknown name. "Alt+Return" and the like set `alt`.
+int32_t VirtualKeyFromName(const std::string& name, bool& alt);
+
+}  // namespace tsumugi

@@ -1,0 +1,274 @@
+#include "platform/headless/headless_platform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "app/message_queue.h"
+#include "base/text_encoding.h"
+#include "platform/common/key_names.h"
+#include "platform/common/png_writer.h"
+
+namespace tsumugi {
+
+namespace {
+
+std::string OneLine(const ByteString& text) {
+  std::string utf8 = Cp932ToUtf8(text.view());
+  std::string out;
+  for (char c : utf8) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c != '\r') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool ParseNumber(const std::string& word, int64_t& out) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  out = std::strtoll(word.c_str(), &end, 10);
+  return *end == 0;
+}
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform() : image_(640 * 480, 0) {}
+
+HeadlessPlatform::~HeadlessPlatform() { Finish(); }
+
+bool HeadlessPlatform::LoadInputScript(const std::string& path, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the input script " + path;
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseInputScript(text.str(), error);
+}
+
+bool HeadlessPlatform::ParseInputScript(const std::string& text, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  int lineNumber = 0;
+  while (std::getline(lines, line)) {
+    ++lineNumber;
+    if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& why) {
+      error = "input script line " + std::to_string(lineNumber) + ": " + why;
+      return false;
+    };
+    int64_t time = 0;
+    if (!ParseNumber(w[0], time) || time < 0 || time > UINT32_MAX) return fail("bad time");
+    if (w.size() < 2) return fail("missing event");
+    const std::string& name = w[1];
+    ScriptedEvent ev;
+    ev.time = static_cast<uint32_t>(time);
+    auto position = [&](size_t at) {
+      if (w.size() == at) return true;
+      int64_t x, y;
+      if (w.size() != at + 2 || !ParseNumber(w[at], x) || !ParseNumber(w[at + 1], y)) {
+        return false;
+      }
+      ev.hasPosition = true;
+      ev.a = static_cast<int32_t>(x);
+      ev.b = static_cast<int32_t>(y);
+      return true;
+    };
+    if (name == "move") {
+      if (w.size() != 4 || !position(2)) return fail("move needs X Y");
+      ev.kind = kMove;
+      events_.push_back(ev);
+    } else if (name == "down" || name == "up" || name == "click") {
+      if (w.size() < 3 || (w[2] != "left" && w[2] != "right")) {
+        return fail(name + " needs left or right");
+      }
+      if (!position(3)) return fail("bad position");
+      int32_t button = w[2] == "left" ? 0 : 1;
+      ScriptedEvent down = ev;
+      down.kind = name == "up" ? kUp : kDown;
+      down.file = std::to_string(button);
+      events_.push_back(down);
+      if (name == "click") {
+        ScriptedEvent up = down;
+        up.kind = kUp;
+        up.time = ev.time + 1;
+        events_.push_back(up);
+      }
+    } else if (name == "keydown" || name == "keyup" || name == "key") {
+      if (w.size() != 3) return fail(name + " needs one key");
+      bool alt = false;
+      int32_t code = VirtualKeyFromName(w[2], alt);
+      if (code < 0) return fail("unknown key " + w[2]);
+      ev.a = code;
+      ev.kind = name == "keyup" ? kKeyUp : (alt ? kSysKeyDown : kKeyDown);
+      events_.push_back(ev);
+      if (name == "key") {
+        ScriptedEvent up = ev;
+        up.kind = kKeyUp;
+        up.time = ev.time + 1;
+        events_.push_back(up);
+      }
+    } else if (name == "close") {
+      ev.kind = kClose;
+      events_.push_back(ev);
+    } else if (name == "snapshot") {
+      if (w.size() != 3) return fail("snapshot needs a file");
+      AddSnapshot(ev.time, w[2]);
+    } else if (name == "seed") {
+      int64_t seed;
+      if (w.size() != 3 || !ParseNumber(w[2], seed)) return fail("seed needs a number");
+      hasSeed_ = true;
+      seed_ = static_cast<uint32_t>(seed);
+    } else {
+      return fail("unknown event " + name);
+    }
+  }
+  std::stable_sort(events_.begin(), events_.end(),
+                   [](const ScriptedEvent& x, const ScriptedEvent& y) { return x.time < y.time; });
+  return true;
+}
+
+void HeadlessPlatform::AddSnapshot(uint32_t time, const std::string& file) {
+  snapshots_.push_back({time, file});
+  std::stable_sort(snapshots_.begin() + static_cast<ptrdiff_t>(nextSnapshot_), snapshots_.end(),
+                   [](const Snapshot& x, const Snapshot& y) { return x.time < y.time; });
+}
+
+void HeadlessPlatform::Finish() {
+  while (nextSnapshot_ < snapshots_.size()) WriteSnapshot(snapshots_[nextSnapshot_++].file);
+}
+
+void HeadlessPlatform::WriteSnapshot(const std::string& file) {
+  PixelView view{image_.data(), width_, height_, width_};
+  if (!WritePng(file, view)) std::fprintf(stderr, "cannot write snapshot %s\n", file.c_str());
+}
+
+void HeadlessPlatform::AdvanceTo(uint32_t time) {
+  if (time <= now_) return;
+  // The image shown at a snapshot's time is the one presented at or before it.
+  while (nextSnapshot_ < snapshots_.size() && snapshots_[nextSnapshot_].time < time) {
+    WriteSnapshot(snapshots_[nextSnapshot_++].file);
+  }
+  uint32_t from = now_;
+  for (auto& listener : listeners_) listener(from, time);
+  now_ = time;
+}
+
+LocalTime HeadlessPlatform::GetLocalTime() {
+  // A fixed Monday, 2001-01-01 00:00:00, plus the virtual time: runs are reproducible.
+  uint32_t ms = now_;
+  LocalTime t;
+  uint32_t days = ms / 86400000u;
+  uint32_t rest = ms % 86400000u;
+  t.year = 2001;
+  t.month = 1;
+  t.day = 1 + static_cast<int32_t>(days % 31);
+  t.weekday = static_cast<int32_t>((1 + days) % 7);
+  t.hour = static_cast<int32_t>(rest / 3600000u);
+  t.minute = static_cast<int32_t>(rest / 60000u % 60);
+  t.second = static_cast<int32_t>(rest / 1000u % 60);
+  t.millisecond = static_cast<int32_t>(rest % 1000u);
+  return t;
+}
+
+void HeadlessPlatform::ShowMessage(const ByteString& text, const ByteString&) {
+  std::fprintf(stderr, "message: %s\n", OneLine(text).c_str());
+}
+
+bool HeadlessPlatform::AskYesNo(const ByteString& text, const ByteString&) {
+  std::fprintf(stderr, "message: %s\n", OneLine(text).c_str());
+  return answer_;
+}
+
+void HeadlessPlatform::ShowScriptError(const ByteString&, const ByteString& fileKey, int32_t line,
+                                       const ByteString& message) {
+  std::fprintf(stderr, "script error: FILE %s LINE %d: %s\n", OneLine(fileKey).c_str(), line,
+               OneLine(message).c_str());
+}
+
+bool HeadlessPlatform::CreateWindow(const ByteString&, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return false;
+  width_ = width;
+  height_ = height;
+  image_.assign(static_cast<size_t>(width) * height, 0);
+  hasWindow_ = true;
+  return true;
+}
+
+bool HeadlessPlatform::SetTitle(const ByteString&) { return hasWindow_; }
+
+void HeadlessPlatform::Present(const PixelView& image, const Rect& rect) {
+  Rect r = IntersectRect(rect, {0, 0, std::min(width_, image.width),
+                                std::min(height_, image.height)});
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    const uint16_t* from = image.pixels + static_cast<ptrdiff_t>(y) * image.pitch + r.left;
+    std::copy(from, from + r.Width(), image_.data() + static_cast<ptrdiff_t>(y) * width_ + r.left);
+  }
+}
+
+FullScreenResult HeadlessPlatform::SetFullScreen(bool on) {
+  fullScreen_ = on;
+  return FullScreenResult::Done;
+}
+
+void HeadlessPlatform::PostDueEvents(MessageQueue& queue) {
+  while (nextEvent_ < events_.size() && events_[nextEvent_].time <= now_) {
+    const ScriptedEvent& ev = events_[nextEvent_++];
+    if (ev.hasPosition && (ev.kind == kMove || ev.kind == kDown || ev.kind == kUp)) {
+      pointerX_ = ev.a;
+      pointerY_ = ev.b;
+      if (ev.kind != kMove) queue.Post(MessageId::MouseMove, ev.a, ev.b);
+    }
+    switch (ev.kind) {
+      case kMove:
+        queue.Post(MessageId::MouseMove, pointerX_, pointerY_);
+        break;
+      case kDown:
+        queue.Post(ev.file == "0" ? MessageId::LButtonDown : MessageId::RButtonDown, pointerX_,
+                   pointerY_);
+        break;
+      case kUp:
+        queue.Post(ev.file == "0" ? MessageId::LButtonUp : MessageId::RButtonUp, pointerX_,
+                   pointerY_);
+        break;
+      case kKeyDown:
+        queue.Post(MessageId::KeyDown, ev.a);
+        break;
+      case kSysKeyDown:
+        queue.Post(MessageId::SysKeyDown, ev.a);
+        break;
+      case kKeyUp:
+        queue.Post(MessageId::KeyUp, ev.a);
+        break;
+      case kClose:
+        queue.Post(MessageId::Close);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool HeadlessPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
+                                 const std::function<bool()>& dispatch) {
+  for (;;) {
+    PostDueEvents(queue);
+    if (!dispatch()) return false;
+    if (now_ >= deadline) return true;
+    uint32_t next = deadline;
+    if (nextEvent_ < events_.size()) next = std::min(next, events_[nextEvent_].time);
+    AdvanceTo(std::max(next, now_ + 1));
+  }
+}
+
+}  // namespace tsumugi

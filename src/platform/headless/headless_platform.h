@@ -1,0 +1,103 @@
+// The test backend: a virtual clock that starts at 0 and only moves when the engine sleeps or
+// waits, input from an --input script at exact game times, a window image that --snapshot
+// writes as PNG, and message boxes printed on stderr and answered at once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tsumugi {
+
+struct ScriptedEvent {
+  uint32_t time = 0;
+  int kind = 0;  // a HeadlessPlatform::EventKind
+  int32_t a = 0, b = 0;
+  bool hasPosition = false;
+  std::string file;  // snapshot
+};
+
+class HeadlessPlatform : public Clock,
+                         public Dialogs,
+                         public Video,
+                         public EventPump,
+                         public Pointer {
+ public:
+  enum EventKind { kMove, kDown, kUp, kKeyDown, kKeyUp, kSysKeyDown, kClose, kSnapshot };
+
+  HeadlessPlatform();
+  ~HeadlessPlatform() override;
+
+  // Reads an --input script; false with a message in `error` when a line is malformed.
+  bool LoadInputScript(const std::string& path, std::string& error);
+  bool ParseInputScript(const std::string& text, std::string& error);
+  void AddSnapshot(uint32_t time, const std::string& file);
+  void SetAnswer(bool yes) { answer_ = yes; }
+  bool HasSeed() const { return hasSeed_; }
+  uint32_t Seed() const { return seed_; }
+  // Called for every stretch of virtual time, before the clock shows its end: (from, to].
+  void OnAdvance(std::function<void(uint32_t, uint32_t)> listener) {
+    listeners_.push_back(std::move(listener));
+  }
+  // Writes the snapshots still pending (the run is over).
+  void Finish();
+  const std::vector<uint16_t>& WindowImage() const { return image_; }
+
+  // Clock
+  uint32_t Now() override { return now_; }
+  void Sleep(uint32_t ms) override { AdvanceTo(now_ + ms); }
+  LocalTime GetLocalTime() override;
+  // Dialogs
+  void ShowMessage(const ByteString& text, const ByteString& caption) override;
+  bool AskYesNo(const ByteString& text, const ByteString& caption) override;
+  void ShowScriptError(const ByteString& boxText, const ByteString& fileKey, int32_t line,
+                       const ByteString& message) override;
+  // Video
+  bool CreateWindow(const ByteString& title, int32_t width, int32_t height) override;
+  void DestroyWindow() override { hasWindow_ = false; }
+  bool HasWindow() const override { return hasWindow_; }
+  bool SetTitle(const ByteString& title) override;
+  void Present(const PixelView& image, const Rect& rect) override;
+  FullScreenResult SetFullScreen(bool on) override;
+  // EventPump
+  bool PumpUntil(uint32_t deadline, MessageQueue& queue,
+                 const std::function<bool()>& dispatch) override;
+  // Pointer
+  void GetPosition(int32_t& x, int32_t& y) override {
+    x = pointerX_;
+    y = pointerY_;
+  }
+  void SetPosition(int32_t x, int32_t y) override {
+    pointerX_ = x;
+    pointerY_ = y;
+  }
+
+ private:
+  void AdvanceTo(uint32_t time);
+  void PostDueEvents(MessageQueue& queue);
+  void WriteSnapshot(const std::string& file);
+
+  uint32_t now_ = 0;
+  std::vector<ScriptedEvent> events_;  // sorted by time, stable
+  size_t nextEvent_ = 0;
+  struct Snapshot {
+    uint32_t time;
+    std::string file;
+  };
+  std::vector<Snapshot> snapshots_;  // sorted by time
+  size_t nextSnapshot_ = 0;
+  std::vector<std::function<void(uint32_t, uint32_t)>> listeners_;
+  std::vector<uint16_t> image_;
+  int32_t width_ = 640, height_ = 480;
+  bool hasWindow_ = false;
+  bool fullScreen_ = false;
+  bool answer_ = true;
+  bool hasSeed_ = false;
+  uint32_t seed_ = 0;
+  int32_t pointerX_ = 0, pointerY_ = 0;
+};
+
+}  // namespace tsumugi

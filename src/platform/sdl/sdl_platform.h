@@ -1,0 +1,61 @@
+// The real backend: an SDL window whose streaming RGB555 texture shows the display surface,
+// scaled by a whole number in a window or letterboxed in desktop full screen; the steady clock;
+// SDL message boxes; SDL input fed into the engine's queue.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace tsumugi {
+
+class SdlPlatform : public Clock, public Dialogs, public Video, public EventPump, public Pointer {
+ public:
+  // scale 0: the largest whole number that fits the desktop's usable area.
+  explicit SdlPlatform(int32_t scale);
+  ~SdlPlatform() override;
+  bool Init(std::string& error);
+
+  uint32_t Now() override;
+  void Sleep(uint32_t ms) override;
+  LocalTime GetLocalTime() override;
+
+  void ShowMessage(const ByteString& text, const ByteString& caption) override;
+  bool AskYesNo(const ByteString& text, const ByteString& caption) override;
+  void ShowScriptError(const ByteString& boxText, const ByteString& fileKey, int32_t line,
+                       const ByteString& message) override;
+
+  bool CreateWindow(const ByteString& title, int32_t width, int32_t height) override;
+  void DestroyWindow() override;
+  bool HasWindow() const override { return window_ != nullptr; }
+  bool SetTitle(const ByteString& title) override;
+  void Present(const PixelView& image, const Rect& rect) override;
+  FullScreenResult SetFullScreen(bool on) override;
+
+  bool PumpUntil(uint32_t deadline, MessageQueue& queue,
+                 const std::function<bool()>& dispatch) override;
+
+  void GetPosition(int32_t& x, int32_t& y) override;
+  void SetPosition(int32_t x, int32_t y) override;
+
+ private:
+  void Translate(const SDL_Event& event, MessageQueue& queue);
+  void Redraw();
+  void UpdateScaling();
+
+  int32_t requestedScale_;
+  int32_t width_ = 640, height_ = 480;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool fullScreen_ = false;
+  bool initialised_ = false;
+};
+
+}  // namespace tsumugi

@@ -1,0 +1,89 @@
+#include "script/command_table.h"
+
+#include <array>
+
+#include "app/app_commands.h"
+#include "script/config_script.h"
+#include "script/control_flow.h"
+#include "script/run_state.h"
+#include "script/timing_commands.h"
+#include "vars/variable_commands.h"
+
+namespace tsumugi {
+
+namespace {
+
+// Commands whose subsystem is not built yet do nothing, so that games still run through them.
+bool NotYetBuilt(Engine&) { return true; }
+bool NoChoices(Engine&) { return false; }
+
+using K = CommandKind;
+namespace rs = run_state;
+
+constexpr CommandInfo kCommands[] = {
+    {".wat", K::Immediate, 0, CommandWat},
+    {".def", K::Immediate, 0, CommandRuntimeDef},
+    {".sav", K::Immediate, 0, NotYetBuilt},
+    {".lod", K::Immediate, 0, NotYetBuilt},
+    {".txt", K::Immediate, 0, NotYetBuilt},
+    {".tps", K::Immediate, 0, NotYetBuilt},
+    {".tpr", K::Immediate, 0, NotYetBuilt},
+    {".tsw", K::Immediate, 0, NotYetBuilt},
+    {".thd", K::Immediate, 0, NotYetBuilt},
+    {".let", K::Immediate, 0, CommandLet},
+    {".rnd", K::Immediate, 0, CommandRnd},
+    {".cmp", K::Immediate, 0, CommandCmp},
+    {".mst", K::Immediate, 0, NotYetBuilt},
+    {".pic", K::Immediate, 0, NotYetBuilt},
+    {".spr", K::Immediate, 0, NotYetBuilt},
+    {".now", K::Deferred, rs::kDeferredNow, CommandNow},
+    {".cap", K::Deferred, rs::kDeferredCap, CommandCap},
+    {".cur", K::Deferred, rs::kDeferredCur, NotYetBuilt},
+    {".mcm", K::Deferred, rs::kDeferredMcm, NotYetBuilt},
+    {".tct", K::Deferred, rs::kDeferredTct, NotYetBuilt},
+    {".tsp", K::Deferred, rs::kDeferredTsp, NotYetBuilt},
+    {".avi", K::Deferred, rs::kMovieStart, NotYetBuilt},
+    {".wav", K::Deferred, rs::kDeferredWav, NotYetBuilt},
+    {".mid", K::Deferred, rs::kDeferredMid, NotYetBuilt},
+    {".mp3", K::Deferred, rs::kDeferredMp3, NotYetBuilt},
+    {".cda", K::Deferred, rs::kDeferredCda, NotYetBuilt},
+    {".lcl", K::Deferred, rs::kDeferredLcl, NotYetBuilt},
+    {".rcl", K::Deferred, rs::kDeferredRcl, NotYetBuilt},
+    {".clk", K::Wait, rs::kContinueWaitSetup, nullptr},
+    {".tcl", K::Wait, rs::kPageWaitSetup, nullptr},
+    {".end", K::End, rs::kEnded, nullptr},
+    {".jmp", K::Control, 0, CommandJmp},
+    {".sub", K::Control, 0, CommandSub},
+    {".cas", K::Control, 0, CommandCas},
+    {".skp", K::Control, 0, CommandSkp},
+    {".slt", K::Choice, rs::kChoiceWaiting, NoChoices},
+    {".==", K::NoOp, 0, nullptr},
+    {".=", K::NoOp, 0, nullptr},
+    {".<", K::NoOp, 0, nullptr},
+    {".>", K::NoOp, 0, nullptr},
+    {".<=", K::NoOp, 0, nullptr},
+    {".>=", K::NoOp, 0, nullptr},
+    {".!=", K::NoOp, 0, nullptr},
+    {".<>", K::NoOp, 0, nullptr},
+};
+
+}  // namespace
+
+const CommandInfo* FindCommand(std::string_view word) {
+  // Forty-odd short words: a linear scan over four-byte words beats a map here.
+  for (const CommandInfo& info : kCommands) {
+    if (info.word == word) return &info;
+  }
+  return nullptr;
+}
+
+CommandHandler DeferredHandler(int32_t runState) {
+  for (const CommandInfo& info : kCommands) {
+    if (info.kind == K::Deferred && info.runState == runState && runState != rs::kMovieStart) {
+      return info.handler;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace tsumugi

@@ -1,0 +1,110 @@
+#include "script/config_script.h"
+
+#include <cstring>
+
+#include "app/app_commands.h"
+#include "app/engine.h"
+#include "base/sjis.h"
+#include "script/messages.h"
+#include "text/parse_colour.h"
+
+namespace tsumugi {
+
+namespace {
+
+// Far beyond any real game; keeps a mistyped count from exhausting memory.
+constexpr int32_t kLargestArray = 1000000;
+constexpr int32_t kLargestOffscreenTable = 1024;
+
+void Declare(Engine& e, bool integer) {
+  ArgumentReader& args = e.Args();
+  for (;;) {
+    ByteString name(args.Next());
+    if (name.empty()) return;
+    const char* bracket = FindFirstByte(name.c_str(), '[');
+    if (!bracket) {
+      integer ? e.vars.DeclareInt(name) : e.vars.DeclareString(name);
+      continue;
+    }
+    size_t baseLength = static_cast<size_t>(bracket - name.c_str());
+    ByteString count(bracket);
+    ExpandVariableRefs(count, e.interp.evaluator);
+    int32_t n = e.interp.evaluator.Evaluate(count.c_str());
+    if (n > kLargestArray) n = kLargestArray;
+    for (int32_t i = 0; i < n; ++i) {
+      ByteString element(name.c_str(), baseLength);
+      element.AppendInt(i);
+      integer ? e.vars.DeclareInt(element) : e.vars.DeclareString(element);
+    }
+  }
+}
+
+void ResizeOffscreens(Engine& e, int32_t count) {
+  if (count < 0) count = 0;
+  if (count > kLargestOffscreenTable) count = kLargestOffscreenTable;
+  auto& table = e.gfx.offscreens;
+  while (static_cast<int32_t>(table.size()) < count) table.push_back(std::make_unique<Surface>());
+  table.resize(static_cast<size_t>(count));
+}
+
+bool DefineUserCommand(Engine& e) {
+  ArgumentReader& args = e.Args();
+  ByteString word(args.StringArgument());
+  UserCommand command;
+  command.target = args.StringArgument();
+  for (;;) {
+    ByteString name(args.StringArgument());
+    if (name.empty()) break;
+    VariableKind kind = e.vars.KindOf(name);
+    if (kind == VariableKind::None) {
+      e.ReportScriptError(msg::kUndefinedParameterVariable);
+      return false;
+    }
+    command.parameters.push_back({kind, std::move(name)});
+  }
+  e.interp.userCommands[word] = std::move(command);
+  return true;
+}
+
+}  // namespace
+
+bool RunConfigScript(Engine& e) {
+  if (!e.program.JumpToLabel(ByteString("config"))) return true;
+  Interpreter& in = e.interp;
+  while (e.program.FetchLine(in.currentLine)) {
+    ByteString word(in.args.Next());
+    if (word == ".int") {
+      Declare(e, true);
+    } else if (word == ".str") {
+      Declare(e, false);
+    } else if (word == ".scr") {
+      ResizeOffscreens(e, in.args.IntArgument());
+    } else if (word == ".bgc") {
+      e.app.backgroundColour = ParseColour(in.args.StringArgument().c_str());
+    } else if (word == ".cap") {
+      CommandCap(e);
+    } else if (word == ".cur") {
+      // Cursor files arrive with the input commands.
+    } else if (word == ".def") {
+      if (!DefineUserCommand(e)) return false;
+    }
+  }
+  return true;
+}
+
+bool CommandRuntimeDef(Engine& e) {
+  ArgumentReader& args = e.Args();
+  ByteString first(args.StringArgument());
+  if (first == "\\t" || first == "\\T") {
+    e.text.pageWaitModes.left = args.IntArgument();
+    e.text.pageWaitModes.right = args.IntArgument();
+  } else if (first == "\\c" || first == "\\C") {
+    e.text.continueWaitModes.left = args.IntArgument();
+    e.text.continueWaitModes.right = args.IntArgument();
+  } else if (first.size() == 2 && first[0] == '\\' && first[1] >= '0' && first[1] <= '9') {
+    e.text.escapeHooks[first[1] - '0'] = args.StringArgument();
+  }
+  return true;
+}
+
+}  // namespace tsumugi

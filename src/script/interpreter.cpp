@@ -1,0 +1,165 @@
+#include "script/interpreter.h"
+
+#include "app/engine.h"
+#include "script/command_table.h"
+#include "script/control_flow.h"
+#include "script/messages.h"
+
+namespace tsumugi {
+
+namespace {
+
+// --trace: the line as fetched, arguments separated by " | ".
+void TraceLine(Engine& e) {
+  if (!e.options.trace || !e.platform.trace) return;
+  ByteString text("trace: ");
+  text.Append(e.program.CurrentFileKey());
+  text.Append(" ");
+  text.AppendInt(e.program.CurrentLineNumber());
+  text.Append(": ");
+  const ByteString& line = e.interp.currentLine;
+  for (size_t i = 0; i < line.size(); ++i) {
+    uint8_t b = line[i];
+    if (b == 0x02) {
+      text.Append(" | ");
+    } else if (b != 0x0A) {
+      text.AppendByte(b);
+    }
+  }
+  e.platform.trace->Write(text);
+}
+
+void EndProgram(Engine& e) {
+  e.interp.runState = run_state::kEnded;
+  e.EndStep();
+}
+
+void CallUserCommand(Engine& e, const UserCommand& command) {
+  ArgumentReader& args = e.Args();
+  for (const UserCommandParam& param : command.parameters) {
+    if (param.kind == VariableKind::Int) {
+      e.vars.SetInt(param.name, args.IntArgument());
+    } else {
+      e.vars.SetString(param.name, args.StringArgument());
+    }
+  }
+  if (command.target.empty()) return;
+  e.interp.currentLine = command.target;
+  if (!CommandSub(e)) EndProgram(e);
+}
+
+void Dispatch(Engine& e) {
+  Interpreter& in = e.interp;
+  if (!e.program.FetchLine(in.currentLine)) {
+    if (in.subroutines.Empty()) {
+      EndProgram(e);
+      return;
+    }
+    // The end of a file inside a subroutine returns from it.
+    in.currentLine.AssignBytes(".sub\x02" "exit", 9);
+  } else {
+    TraceLine(e);
+    if (in.currentLine.empty() || in.currentLine[0] != '.') {
+      ExpandVariableRefs(in.currentLine, in.evaluator);
+      in.runState = run_state::kShowText;
+      return;
+    }
+  }
+  ByteString word(in.args.Next());
+  const CommandInfo* info = FindCommand(word.view());
+  if (!info) {
+    auto found = in.userCommands.find(word);
+    if (found == in.userCommands.end()) {
+      e.ReportScriptError(msg::kUnknownCommand);
+      return;
+    }
+    CallUserCommand(e, found->second);
+    return;
+  }
+  switch (info->kind) {
+    case CommandKind::Immediate:
+      info->handler(e);
+      break;
+    case CommandKind::Deferred:
+    case CommandKind::Wait:
+      in.runState = info->runState;
+      e.EndStep();
+      break;
+    case CommandKind::End:
+      EndProgram(e);
+      break;
+    case CommandKind::Control:
+      if (!info->handler(e)) EndProgram(e);
+      break;
+    case CommandKind::Choice:
+      if (info->handler(e)) {
+        in.runState = run_state::kChoiceWaiting;
+        // Pending text is presented and instant text ends once text display exists.
+        e.text.instantText = false;
+        e.EndStep();
+      }
+      break;
+    case CommandKind::NoOp:
+      break;
+  }
+}
+
+// Until text display exists, a text line is shown at once.
+void ShowTextStep(Engine& e) { e.interp.runState = run_state::kDispatch; }
+
+}  // namespace
+
+void ResetInterpreter(Engine& e) {
+  e.interp.runState = run_state::kDispatch;
+  e.interp.timer.Reset();
+  e.text.Reset();
+  e.input.leftHeldInWait = false;
+  e.input.rightHeldInWait = false;
+  e.input.clickX = e.input.clickY = e.input.clickBtn = 0;
+  e.gfx.waitMarkOn = false;
+}
+
+void InterpreterTick(Engine& e) {
+  Interpreter& in = e.interp;
+  in.timer.BeginTick(e.app.frame);
+  int32_t state = in.runState;
+  switch (state) {
+    case run_state::kDispatch:
+      Dispatch(e);
+      break;
+    case run_state::kShowText:
+      ShowTextStep(e);
+      break;
+    case run_state::kTransitionRunning:
+    case run_state::kMovieStart:
+    case run_state::kMoviePlaying:
+      in.runState = run_state::kDispatch;
+      break;
+    case run_state::kTextContinueWaitSetup:
+    case run_state::kTextPageWaitSetup:
+      in.runState = run_state::kShowText;
+      break;
+    case run_state::kContinueWaitSetup:
+    case run_state::kPageWaitSetup:
+      in.runState = run_state::kDispatch;
+      break;
+    case run_state::kTextContinueWaiting:
+    case run_state::kTextPageWaiting:
+    case run_state::kContinueWaiting:
+    case run_state::kPageWaiting:
+    case run_state::kChoiceWaiting:
+      e.platform.clock->Sleep(2);
+      break;
+    case run_state::kEnded:
+      e.CloseMainWindow(false);
+      break;
+    default:
+      if (state >= run_state::kDeferredMcm && state <= run_state::kDeferredRcl) {
+        if (CommandHandler handler = DeferredHandler(state)) handler(e);
+        in.runState = run_state::kDispatch;
+      }
+      break;
+  }
+}
+
+}  // namespace tsumugi

@@ -1,0 +1,95 @@
+#include "script/startup.h"
+
+#include "app/app_commands.h"
+#include "app/engine.h"
+#include "script/config_script.h"
+#include "script/ini_file.h"
+#include "script/interpreter.h"
+#include "script/messages.h"
+#include "script/paths.h"
+
+namespace tsumugi {
+
+namespace {
+
+bool EqualsIgnoringCase(const ByteString& a, const char* b) {
+  ByteString x(a), y(b);
+  x.LowercaseAscii();
+  y.LowercaseAscii();
+  return x == y;
+}
+
+}  // namespace
+
+bool LoadSettingsAndScenario(Engine& e) {
+  SetCaption(e, ByteString("ADV"));
+  e.app.screenWidth = 640;
+  e.app.screenHeight = 480;
+  e.app.backgroundColour = 0;
+  e.platform.files->SetWorkingDirectory(e.gameFolder);
+
+  e.random.Seed(e.options.hasSeed ? e.options.seed : e.Now());
+
+  IniFile ini;
+  if (!e.settings.settingsFile.empty()) ini.Load(*e.platform.files, e.settings.settingsFile);
+  e.settings.scenarioPath = ini.Get("Scenario", "Path", "data", kMaxPath);
+  e.settings.scenarioExtension = ini.Get("Scenario", "Extension", ".txt", kMaxPath);
+  e.settings.savePath = ini.Get("Save", "Path", "data", kMaxPath);
+  e.settings.dataPath = ini.Get("Data", "Path", "data", kMaxPath);
+  e.settings.spiFolder = ini.Get("SPI", "Path", "", 255);
+  NormaliseFolderPath(e.settings.spiFolder);
+
+  e.interp.subroutines.Reserve(20);
+  ResetInterpreter(e);
+
+  switch (e.platform.files->Classify(e.settings.scenarioPath)) {
+    case PathKind::Missing:
+      e.platform.dialogs->ShowMessage(ByteString(msg::kInvalidScenarioPath), ByteString());
+      return false;
+    case PathKind::File:
+      // A file that does not load leaves the program empty; "start" is then missing.
+      if (!e.program.LoadCompiledFile(*e.platform.files, e.settings.scenarioPath)) {
+        e.program.Clear();
+      }
+      break;
+    case PathKind::Folder:
+      e.program.CompileFolder(*e.platform.files, e.settings.scenarioPath,
+                              e.settings.scenarioExtension);
+      break;
+  }
+  return RunConfigScript(e);
+}
+
+bool StartScenario(Engine& e) {
+  const ColorRef background = e.app.backgroundColour;
+  e.gfx.screen.Create(640, 480);
+  e.gfx.screen.Fill(0, 0, 640, 480, background);
+  for (auto& offscreen : e.gfx.offscreens) {
+    offscreen->Create(640, 480);
+    offscreen->Fill(0, 0, 640, 480, background);
+  }
+
+  if (!e.program.JumpToLabel(ByteString("start"))) {
+    e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
+    return false;
+  }
+
+  IniFile ini;
+  if (!e.settings.settingsFile.empty()) ini.Load(*e.platform.files, e.settings.settingsFile);
+  ByteString style = ini.Get("Settings", "Style", "Window", 255);
+  bool fullScreen = false;
+  if (e.options.forceStyle != 0) {
+    fullScreen = e.options.forceStyle == 2;
+  } else if (EqualsIgnoringCase(style, "FullScreen")) {
+    fullScreen = true;
+  } else if (EqualsIgnoringCase(style, "User")) {
+    ByteString caption = ini.Get("Dialog", "Caption", "", 255);
+    ByteString text = ini.Get("Dialog", "Text", msg::kFullScreenQuestion, 255);
+    fullScreen = e.platform.dialogs->AskYesNo(text, caption);
+  }
+  // The same path as the user's F4, handled once the main loop runs.
+  if (fullScreen) e.queue.Post(MessageId::KeyDown, vk::kF4);
+  return true;
+}
+
+}  // namespace tsumugi
