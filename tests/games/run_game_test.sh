@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Plays one test game headless and compares what it left with what the folder expects.
+#   game/            the game folder (Shift-JIS scenario files under game/data/ by default)
+#   args             extra command-line options, one line (optional)
+#   input.txt        an --input script (optional)
+#   until            game time to stop at in ms (default 600000)
+#   expected.vars    the --dump-vars output, exactly (optional)
+#   expected.stderr  the stderr lines, exactly (optional; UTF-8)
+#   expected.status  exit status (default 0)
+#   compiled         when present, the game is also played from `tsumugi-tool compile` output
+#                    (a written settings file pointing at it) and must give the same results;
+#                    such a game has no settings file of its own
+set -u
+engine=$1
+tool=$2
+dir=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+extra=()
+[ -f "$dir/args" ] && read -r -a extra < "$dir/args"
+[ -f "$dir/input.txt" ] && extra+=(--input "$dir/input.txt")
+until=600000
+[ -f "$dir/until" ] && until=$(cat "$dir/until")
+want_status=0
+[ -f "$dir/expected.status" ] && want_status=$(cat "$dir/expected.status")
+
+failed=0
+check() {  # label game-folder
+  local label=$1 game=$2
+  (cd "$work" && "$engine" --headless --until "$until" --dump-vars "$work/vars" "${extra[@]}" \
+      "$game" >"$work/stdout" 2>"$work/stderr")
+  local status=$?
+  if [ "$status" != "$want_status" ]; then
+    echo "[$label] exit status $status, expected $want_status"; cat "$work/stderr"; failed=1
+  fi
+  if [ -f "$dir/expected.vars" ] && ! diff -u "$dir/expected.vars" "$work/vars"; then
+    echo "[$label] variables differ"; failed=1
+  fi
+  if [ -f "$dir/expected.stderr" ] && ! diff -u "$dir/expected.stderr" "$work/stderr"; then
+    echo "[$label] stderr differs"; failed=1
+  fi
+}
+
+check folder "$dir/game"
+
+if [ -f "$dir/compiled" ]; then
+  mkdir -p "$work/compiled"
+  cp -r "$dir/game/." "$work/compiled/"
+  "$tool" compile "$dir/game" "$work/compiled/scenario.scn" || { echo "compile failed"; exit 1; }
+  # Compiled-file tests use games without a settings file; one is written that names the file.
+  if [ -n "$(find "$work/compiled" -maxdepth 1 -iname '*.ini')" ]; then
+    echo "a game with a settings file cannot be a compiled test"; exit 1
+  fi
+  printf '[Scenario]\r\nPath=scenario.scn\r\n' > "$work/compiled/game.ini"
+  check compiled "$work/compiled"
+fi
+
+[ $failed -eq 0 ] && echo "game test passed"
+exit $failed
