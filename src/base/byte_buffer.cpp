@@ -67,6 +67,12 @@ void ByteBuffer::Resize(size_t n) {
   size_ = n;
 }
 
+void ByteBuffer::MaskRange(size_t offset, size_t n, uint8_t mask) {
+  if (offset >= size_) return;
+  size_t end = n > size_ - offset ? size_ : offset + n;
+  for (size_t i = offset; i < end; ++i) data_[i] ^= mask;
+}
+
 void ByteBuffer::ShrinkToFit() {
   if (capacity_ == size_) return;
   if (size_ == 0) {

@@ -30,6 +30,9 @@ class ByteBuffer {
   // Makes room for n more bytes without changing the size; false when n cannot be held.
   bool Reserve(size_t total);
   void Resize(size_t n);  // grows or shrinks the size; new bytes are zero
+  // Combines n bytes from offset with `mask` by exclusive-or, in place; the range is clipped to
+  // the size. Applying it twice restores the bytes.
+  void MaskRange(size_t offset, size_t n, uint8_t mask);
   void ShrinkToFit();
   void Free();
 

@@ -60,6 +60,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
       if (errno == EINTR) continue;
       return false;
     }
+    if (n == 0) return false;  // no progress: never spin
     data += n;
     size -= static_cast<size_t>(n);
   }
@@ -194,15 +195,18 @@ bool PosixFileSystem::WriteFileAtomically(const ByteString& path, const uint8_t*
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
   if (folder.empty()) folder = "/";
-  // A read-only save is made writable, as the engine always did, before it is replaced.
-  struct stat st;
-  if (::stat(target.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) {
-    ::chmod(target.c_str(), st.st_mode | S_IWUSR);
-  }
   std::string temp = target + ".tmp" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+  // The new file keeps the old one's permissions, except that a read-only file becomes writable
+  // for its owner, as the engine always did. The old file itself is not touched until the
+  // rename, so a failure leaves it exactly as it was.
+  struct stat st;
+  bool ok = true;
+  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    ok = ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR) == 0;
+  }
+  ok = ok && WriteAll(fd, data, size) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
