@@ -7,6 +7,7 @@
 #include "script/control_flow.h"
 #include "script/run_state.h"
 #include "script/timing_commands.h"
+#include "vars/save_commands.h"
 #include "vars/variable_commands.h"
 
 namespace tsumugi {
@@ -23,8 +24,8 @@ namespace rs = run_state;
 constexpr CommandInfo kCommands[] = {
     {".wat", K::Immediate, 0, CommandWat},
     {".def", K::Immediate, 0, CommandRuntimeDef},
-    {".sav", K::Immediate, 0, NotYetBuilt},
-    {".lod", K::Immediate, 0, NotYetBuilt},
+    {".sav", K::Immediate, 0, CommandSav},
+    {".lod", K::Immediate, 0, CommandLod},
     {".txt", K::Immediate, 0, NotYetBuilt},
     {".tps", K::Immediate, 0, NotYetBuilt},
     {".tpr", K::Immediate, 0, NotYetBuilt},

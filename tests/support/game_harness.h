@@ -52,6 +52,7 @@ class GameHarness {
     engine = std::make_unique<Engine>(platform_);
     engine->options.hasUntil = true;
     engine->options.until = until;
+    engine->settings.settingsFile = ByteString(settingsFile.c_str());
     return RunApplication(*engine);
   }
 
@@ -65,6 +66,7 @@ class GameHarness {
   const std::vector<std::string>& Reports() const { return dialogs_.lines; }
 
   MemoryFileSystem files;
+  std::string settingsFile;  // as the command line finds it; empty: none
   HeadlessPlatform& Headless() { return headless_; }
   RecordingDialogs& Dialogs() { return dialogs_; }
   std::unique_ptr<Engine> engine;

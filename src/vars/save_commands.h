@@ -1,0 +1,11 @@
+// .sav and .lod.
+#pragma once
+
+namespace tsumugi {
+
+class Engine;
+
+bool CommandSav(Engine& e);
+bool CommandLod(Engine& e);
+
+}  // namespace tsumugi

@@ -1,0 +1,85 @@
+// The main loop on the virtual clock: holds, input during a hold, closing and --until.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gfx/surface.h"
+#include "support/game_harness.h"
+
+namespace tsumugi {
+namespace {
+
+using testing::GameHarness;
+
+TEST(MainLoop, CloseDuringAHoldEndsWithoutAnotherTick) {
+  GameHarness game;
+  game.Scenario("config.txt", ".int x t\n");
+  game.Scenario("start.txt", ".wat 5000\n.now t _ systemtime\n.let x = 1\n");
+  std::string error;
+  ASSERT_TRUE(game.Headless().ParseInputScript("100 close\n", error)) << error;
+  EXPECT_EQ(game.Run(), 0);
+  EXPECT_EQ(game.Int("t"), 0);  // the deferred .now never ran
+  EXPECT_EQ(game.Int("x"), 0);
+  EXPECT_EQ(game.Headless().Now(), 100u);
+}
+
+TEST(MainLoop, EscapeAndF12CloseFromAWait) {
+  for (const char* key : {"Escape", "F12"}) {
+    GameHarness game;
+    game.Scenario("start.txt", ".clk 0 0\n.wat 100000\n");
+    std::string error;
+    ASSERT_TRUE(game.Headless().ParseInputScript(std::string("30 key ") + key + "\n", error));
+    EXPECT_EQ(game.Run(), 0);
+    EXPECT_LT(game.Headless().Now(), 100u) << key;
+  }
+}
+
+TEST(MainLoop, NoTickRunsAfterUntil) {
+  GameHarness game;
+  game.Scenario("config.txt", ".int a b\n");
+  game.Scenario("start.txt", ".wat 1000\n.now a _ systemtime\n.wat 1000\n.now b _ systemtime\n");
+  EXPECT_EQ(game.Run(1500), 0);
+  EXPECT_EQ(game.Int("a"), 1000);
+  EXPECT_EQ(game.Int("b"), 0);
+}
+
+TEST(MainLoop, StepWaitCountsTimeAlreadySpent) {
+  // The first .now ends a step at 1000; the next step starts there, so .wat 300 then ends at
+  // 1300 however many immediate lines run in between.
+  GameHarness game;
+  game.Scenario("config.txt", ".int a b c\n");
+  game.Scenario("start.txt",
+                ".wat 1000\n.now a _ systemtime\n.wat 300\n.let c = 1\n.let c = 2\n"
+                ".now b _ systemtime\n.wat -50\n.now c _ systemtime\n");
+  EXPECT_EQ(game.Run(), 0);
+  EXPECT_EQ(game.Int("a"), 1000);
+  EXPECT_EQ(game.Int("b"), 1300);
+  EXPECT_EQ(game.Int("c"), 1300);  // a negative total holds nothing
+}
+
+TEST(MainLoop, FirstFrameShowsTheBackgroundColour) {
+  GameHarness game;
+  game.Scenario("config.txt", ".bgc #FF8000\n");
+  game.Scenario("start.txt", ".end\n");
+  EXPECT_EQ(game.Run(), 0);
+  const auto& image = game.Headless().WindowImage();
+  ASSERT_EQ(image.size(), 640u * 480u);
+  EXPECT_EQ(image.front(), ToRgb555(0x0080FF));
+  EXPECT_EQ(image.back(), ToRgb555(0x0080FF));
+}
+
+TEST(MainLoop, CaptionCommandsAndStyleQuestion) {
+  // The settings file is named by the command line; the harness passes it through here.
+  GameHarness styled;
+  styled.files.Add("game.ini", "[Settings]\nStyle=user\n[Dialog]\nText=Full?\n");
+  styled.Scenario("start.txt", ".cap [CurFile]\n");
+  styled.Dialogs().answer = false;
+  styled.settingsFile = "game.ini";
+  EXPECT_EQ(styled.Run(), 0);
+  EXPECT_EQ(styled.Reports(), std::vector<std::string>{"message: Full?"});
+  EXPECT_EQ(styled.engine->app.caption, "start");
+  EXPECT_EQ(styled.engine->app.displayMode, 1);
+}
+
+}  // namespace
+}  // namespace tsumugi
