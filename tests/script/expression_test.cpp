@@ -234,10 +234,14 @@ TEST_F(ScriptEvaluatorTest, LongExpressionsAreCutAtThePostfixCapacity) {
 TEST(ExpressionEvaluatorTest, BaseOperandCountsOnlyDigitsOfItsToken) {
   ExpressionEvaluator evaluator;
   const Case cases[] = {
-      {"12+3", 15},        {"1a2+1", 13},  // letters are part of the token but not of the value
-      {"-4*2", -8},        {"abc+1", 1},
-      {"_9", 9},           {"7\x81\x35", 7},  // a trail byte is never a digit
-      {"\x95\xCF\x33", 3}, {"99999999999", INT_MAX},
+      {"12+3", 15},
+      {"-4*2", -8},
+      {"1a2+1", 13},        // letters belong to the token but not to the value
+      {"abc+1", 1},         // a token without digits is 0
+      {"_9", 9},            // "_" starts a token
+      {"7\x81\x35", 7},     // a trail byte is never a digit (0x35 is "5")
+      {"\x95\xCF\x33", 3},  // 0x33 is "3", after the pair
+      {"99999999999", INT_MAX},
       {"0x10", 10},  // no hexadecimal here: the digits are 0, 1, 0
   };
   for (const Case& c : cases) {
