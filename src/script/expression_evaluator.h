@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "base/byte_string.h"
 
 namespace tsumugi {
 
@@ -34,9 +37,15 @@ class ExpressionEvaluator {
 
  private:
   struct Entry {
-    int32_t kind;   // 0 operand, 1 operator, -1 end
+    int32_t kind;  // 0 operand, 1 operator, -1 end
     int32_t value;
   };
+  void BuildPostfix(const char* text);
+  // Appends a pending pair to the postfix list; false once the list is full.
+  bool Emit(const std::pair<int32_t, int32_t>& pending);
+  int32_t RunPostfix();
+  int32_t Pop();
+
   std::vector<int32_t> stack_;
   std::vector<Entry> postfix_;
   std::vector<std::pair<int32_t, int32_t>> pending_;  // (value, priority)
@@ -58,6 +67,7 @@ class ScriptEvaluator : public ExpressionEvaluator {
  private:
   VariableStore* variables_ = nullptr;
   ScriptErrorSink* errors_ = nullptr;
+  ByteString name_;  // reused for every variable look-up
 };
 
 }  // namespace tsumugi

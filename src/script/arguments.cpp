@@ -1,0 +1,186 @@
+#include "script/arguments.h"
+
+#include <cstring>
+#include <optional>
+
+#include "base/sjis.h"
+#include "script/expression_evaluator.h"
+#include "script/integer_arithmetic.h"
+#include "script/scenario_program.h"
+#include "vars/variable_store.h"
+
+namespace tsumugi {
+
+namespace {
+
+// Last `byte` in [text, limit), scanning from the start of the text so that double-byte pairs
+// are stepped over as they are everywhere else; nullptr if there is none.
+const char* FindLastByteBefore(const char* text, const char* limit, uint8_t byte) {
+  const char* found = nullptr;
+  for (const char* p = text; p < limit && *p; ++p) {
+    if (static_cast<uint8_t>(*p) == byte) found = p;
+    if (IsLeadByte(*p)) {
+      if (!p[1]) break;
+      ++p;
+    }
+  }
+  return found;
+}
+
+// Decimal digits of the value, its sign not counted (0 has one).
+size_t DigitCount(int32_t value) {
+  auto magnitude = static_cast<uint32_t>(value);
+  if (value < 0) magnitude = 0u - magnitude;
+  size_t digits = 1;
+  while (magnitude >= 10) {
+    magnitude /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+// The text a reference stands for.
+void ReferenceValue(const char* reference, size_t length, ScriptEvaluator& evaluator,
+                    ByteString& scratch, ByteString& value) {
+  scratch.AssignBytes(reference, length);
+  if (const char* caret = FindFirstByte(scratch.c_str(), '^')) {
+    // "[n^000]": the bytes after the first "^" only give the width, whatever they are.
+    size_t before = static_cast<size_t>(caret - scratch.c_str());
+    size_t width = scratch.size() - before - 1;
+    scratch.Truncate(before);
+    int32_t number = evaluator.Evaluate(scratch.c_str());
+    size_t digits = DigitCount(number);
+    value.Clear();
+    // A negative value keeps its sign in front and the zeros between it and the digits
+    // ("-007"), so the width means digits alike for both signs.
+    if (number < 0) value.AppendByte('-');
+    for (size_t i = digits; i < width; ++i) value.AppendByte('0');
+    char text[16];
+    auto magnitude = static_cast<uint32_t>(number);
+    if (number < 0) magnitude = 0u - magnitude;
+    size_t n = 0;
+    do {
+      text[n++] = static_cast<char>('0' + magnitude % 10);
+      magnitude /= 10;
+    } while (magnitude != 0);
+    while (n > 0) value.AppendByte(static_cast<uint8_t>(text[--n]));
+    return;
+  }
+  // A string variable of that name first; otherwise the reference is an integer expression.
+  if (VariableStore* variables = evaluator.Variables()) {
+    if (std::optional<ByteString> text = variables->FindString(scratch)) {
+      value = std::move(*text);
+      return;
+    }
+  }
+  value.AssignInt(evaluator.Evaluate(scratch.c_str()));
+}
+
+}  // namespace
+
+void NextArgument(ByteString& argument, ByteString& currentLine) {
+  const uint8_t* line = currentLine.bytes();
+  const size_t size = currentLine.size();
+  size_t i = 0;
+  while (i < size && line[i] != 0) {
+    if (line[i] == kArgumentSeparator) {
+      argument.AssignBytes(currentLine.data(), i);
+      currentLine.DropFront(i + 1);
+      return;
+    }
+    if (IsLeadByte(line[i])) {
+      // The trail byte is never a separator; a lead byte just before the end ends the line.
+      if (i + 1 >= size || line[i + 1] == 0) {
+        ++i;
+        break;
+      }
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  argument.AssignBytes(currentLine.data(), i);
+  currentLine.Clear();
+}
+
+void ExpandVariableRefs(ByteString& text, ScriptEvaluator& evaluator) {
+  // Most texts hold no reference at all: leave before setting anything up.
+  if (FindFirstByte(text.c_str(), ']') == nullptr) return;
+  ByteString scratch;
+  ByteString value;
+  ByteString expanded;
+  size_t p = 0;
+  while (p < text.size()) {
+    const char* base = text.c_str();
+    const char* close = FindFirstByte(base + p, ']');
+    if (close == nullptr) return;
+    // The "[" search starts over from the beginning, so nested references resolve inside out
+    // and a "[" brought in by an earlier value can pair with a later "]".
+    const char* open = FindLastByteBefore(base, close, '[');
+    if (open == nullptr) {
+      p = static_cast<size_t>(close - base) + 1;
+      continue;
+    }
+    size_t openAt = static_cast<size_t>(open - base);
+    size_t closeAt = static_cast<size_t>(close - base);
+    ReferenceValue(open + 1, closeAt - openAt - 1, evaluator, scratch, value);
+    expanded.AssignBytes(base, openAt);
+    expanded.Append(value);
+    expanded.Append(base + closeAt + 1, text.size() - closeAt - 1);
+    text.AssignBytes(expanded.data(), expanded.size());
+    p = openAt + value.size();
+  }
+}
+
+const ByteString& ArgumentReader::Next() {
+  NextArgument(argument_, line_);
+  return argument_;
+}
+
+const ByteString& ArgumentReader::StringArgument() {
+  NextArgument(argument_, line_);
+  ExpandVariableRefs(argument_, evaluator_);
+  return argument_;
+}
+
+int32_t ArgumentReader::IntArgument() {
+  StringArgument();
+  if (argument_.empty()) return 0;
+  return evaluator_.Evaluate(argument_.c_str());
+}
+
+int32_t ArgumentReader::IntArgumentChain() {
+  int32_t result = IntArgument();
+  while (!line_.empty()) {
+    // The operator goes to its own string: reading the operand reuses the argument string.
+    NextArgument(scratch_, line_);
+    ExpandVariableRefs(scratch_, evaluator_);
+    int32_t operand = IntArgument();
+    if (scratch_.size() != 1) continue;
+    switch (scratch_[0]) {
+      case '+':
+        result = WrapAdd(result, operand);
+        break;
+      case '-':
+        result = WrapSub(result, operand);
+        break;
+      case '*':
+        result = WrapMul(result, operand);
+        break;
+      case '/':
+        result = SafeDivide(result, operand);
+        break;
+      case '%':
+        result = SafeRemainder(result, operand);
+        break;
+      case '^':
+        result = TruncatedPower(result, operand);
+        break;
+      default:
+        break;  // any other word: the operand is read and dropped
+    }
+  }
+  return result;
+}
+
+}  // namespace tsumugi
