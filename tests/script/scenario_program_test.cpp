@@ -12,9 +12,12 @@
 namespace tsumugi {
 namespace {
 
-// Separator and end mark spelled so that a following letter is not read as a hex digit.
+// The bytes 0x02 and 0x01, spelled so that a following letter is not read as a hex digit.
 #define SEP "\x02"
 #define END "\x01"
+
+// A literal with every byte it spells, embedded zeros included.
+std::string operator""_b(const char* text, size_t n) { return std::string(text, n); }
 
 std::string Str(const uint8_t* data, size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
@@ -124,82 +127,63 @@ TEST_P(CompiledLineTest, CompilesToExpectedBytes) {
 
 const LineCase kLineCases[] = {
     // Empty and blank lines.
-    {"EmptyLine", "\n", std::string("\0", 1)},
-    {"TabsAndCarriageReturnsOnly", "\t\r\t\r\n", std::string("\0", 1)},
-    {"ThreeSpaces", "   \n", std::string("   \n\n\0", 6)},
-    {"SpacesAmongTabs", " \t \r\n", std::string("  \n\n\0", 5)},
-    {"SpacesAtEndOfFile", "  ", std::string("  \0", 3)},
-    {"TabAtEndOfFile", "a\n\t", std::string("a\n\0\0", 4)},
+    {"EmptyLine", "\n", "\0"_b},
+    {"TabsAndCarriageReturnsOnly", "\t\r\t\r\n", "\0"_b},
+    {"ThreeSpaces", "   \n", "   \n\n\0"_b},
+    {"SpacesAmongTabs", " \t \r\n", "  \n\n\0"_b},
+    {"SpacesAtEndOfFile", "  ", "  \0"_b},
+    {"TabAtEndOfFile", "a\n\t", "a\n\0\0"_b},
     {"EmptyFile", "", ""},
     // Comments and labels leave an empty line.
-    {"Comment", "# note .pic x\n", std::string("\0", 1)},
-    {"IndentedComment", "  #x\nb\n", std::string("\0b\n\0", 4)},
-    {"Label", ":Go\n", std::string("\0", 1)},
+    {"Comment", "# note .pic x\n", "\0"_b},
+    {"IndentedComment", "  #x\nb\n", "\0b\n\0"_b},
+    {"Label", ":Go\n", "\0"_b},
     // A comment's first character is a double-byte pair whose trail lies in the lead range; a
     // scan misaligned by one would take 0x9F 0x0A for a pair and swallow the line feed.
-    {"CommentPairWithLeadRangeTrail", "#\x88\x9F\nx\n", std::string("\0x\n\0", 4)},
+    {"CommentPairWithLeadRangeTrail", "#\x88\x9F\nx\n", "\0x\n\0"_b},
     // Commands.
-    {"CommandWithoutArguments", ".end\r\n", std::string(".end\0", 5)},
-    {"CommandAtEndOfFile", ".end", std::string(".end\0", 5)},
-    {"BlanksAroundArguments", "  .pic  a   b  \n",
-     std::string(".pic" SEP "a" SEP "b" SEP "\0", 10)},
-    {"TabsSeparateLikeSpaces", ".pic\ta\t \tb\n", std::string(".pic" SEP "a" SEP "b\0", 9)},
-    {"OnlyBlanksAfterWord", ".pic  \t \r\n", std::string(".pic\0", 5)},
-    {"QuotedSpaces", ".txt \"a b\" c\n", std::string(".txt" SEP "a b" SEP "c\0", 11)},
-    {"QuotesInsideAnArgument", ".x a\"b c\"d\n", std::string(".x" SEP "ab cd\0", 9)},
-    {"EscapedQuoteStaysInQuotes", ".txt \"a\\\" b\" c\n",
-     std::string(".txt" SEP "a\\\" b" SEP "c\0", 13)},
-    {"EmptyQuotedArgument", ".x \"\" b\n", std::string(".x" SEP SEP "b\0", 6)},
-    {"EscapedBackslashBeforeQuote", ".x \"a\\\\\" b\n", std::string(".x" SEP "a\\\\" SEP "b\0", 9)},
-    {"ThreeBackslashesAndQuote", ".x a\\\\\\\"b\n", std::string(".x" SEP "a\\\\\\\"b\0", 10)},
-    {"BackslashDoesNotEscapeBlank", ".x a\\ b\n", std::string(".x" SEP "a\\" SEP "b\0", 8)},
-    {"TabDroppedInsideQuotes", ".x \"a\tb\"\n", std::string(".x" SEP "ab\0", 6)},
-    {"UnclosedQuoteRunsToLineEnd", ".x \"a  b\nc\n", std::string(".x" SEP "a  b\0c\n\0", 11)},
-    {"CarriageReturnsDroppedInArguments", ".x a\rb \"c\rd\"\r\n",
-     std::string(".x" SEP "ab" SEP "cd\0", 9)},
-    {"CarriageReturnInWord", ".e\rnd\n", std::string(".end\0", 5)},
-    {"LoneDot", ". a\n", std::string("." SEP "a\0", 4)},
+    {"CommandWithoutArguments", ".end\r\n", ".end\0"_b},
+    {"CommandAtEndOfFile", ".end", ".end\0"_b},
+    {"BlanksAroundArguments", "  .pic  a   b  \n", ".pic" SEP "a" SEP "b" SEP "\0"_b},
+    {"TabsSeparateLikeSpaces", ".pic\ta\t \tb\n", ".pic" SEP "a" SEP "b\0"_b},
+    {"OnlyBlanksAfterWord", ".pic  \t \r\n", ".pic\0"_b},
+    {"QuotedSpaces", ".txt \"a b\" c\n", ".txt" SEP "a b" SEP "c\0"_b},
+    {"QuotesInsideAnArgument", ".x a\"b c\"d\n", ".x" SEP "ab cd\0"_b},
+    {"EscapedQuoteStaysInQuotes", ".txt \"a\\\" b\" c\n", ".txt" SEP "a\\\" b" SEP "c\0"_b},
+    {"EmptyQuotedArgument", ".x \"\" b\n", ".x" SEP SEP "b\0"_b},
+    {"EscapedBackslashBeforeQuote", ".x \"a\\\\\" b\n", ".x" SEP "a\\\\" SEP "b\0"_b},
+    {"ThreeBackslashesAndQuote", ".x a\\\\\\\"b\n", ".x" SEP "a\\\\\\\"b\0"_b},
+    {"BackslashDoesNotEscapeBlank", ".x a\\ b\n", ".x" SEP "a\\" SEP "b\0"_b},
+    {"TabDroppedInsideQuotes", ".x \"a\tb\"\n", ".x" SEP "ab\0"_b},
+    {"UnclosedQuoteRunsToLineEnd", ".x \"a  b\nc\n", ".x" SEP "a  b\0c\n\0"_b},
+    {"CarriageReturnsDroppedInArguments", ".x a\rb \"c\rd\"\r\n", ".x" SEP "ab" SEP "cd\0"_b},
+    {"CarriageReturnInWord", ".e\rnd\n", ".end\0"_b},
+    {"LoneDot", ". a\n", "." SEP "a\0"_b},
     // A double-byte pair is never split: its trail byte is neither a blank nor a quote.
-    {"PairWithBlankTrailInArgument", ".x \x81 b\n", std::string(".x" SEP "\x81 b\0", 7)},
-    {"PairWithQuoteTrailInArgument", ".x \x81\"b c\n",
-     std::string(".x" SEP "\x81\"b" SEP "c\0", 9)},
-    {"PairWithBlankTrailInWord", ".\x81 x\n", std::string(".\x81 x\0", 5)},
+    {"PairWithBlankTrailInArgument", ".x \x81 b\n", ".x" SEP "\x81 b\0"_b},
+    {"PairWithQuoteTrailInArgument", ".x \x81\"b c\n", ".x" SEP "\x81\"b" SEP "c\0"_b},
+    {"PairWithBlankTrailInWord", ".\x81 x\n", ".\x81 x\0"_b},
     // Text lines.
-    {"TextDropsTabsAndCarriageReturns", "\t Hello\tyou\r\n", std::string(" Helloyou\n\0", 11)},
-    {"TextWithoutFinalLineFeed", "abc", std::string("abc\0", 4)},
-    {"TextKeepsBackslashes", "a\\cb\\n\n", std::string("a\\cb\\n\n\0", 8)},
-    {"TextStartingWithDoubleByte", "\x82\xA0\x82\xA2\n", std::string("\x82\xA0\x82\xA2\n\0", 6)},
+    {"TextDropsTabsAndCarriageReturns", "\t Hello\tyou\r\n", " Helloyou\n\0"_b},
+    {"TextWithoutFinalLineFeed", "abc", "abc\0"_b},
+    {"TextKeepsBackslashes", "a\\cb\\n\n", "a\\cb\\n\n\0"_b},
+    {"TextStartingWithDoubleByte", "\x82\xA0\x82\xA2\n", "\x82\xA0\x82\xA2\n\0"_b},
     {"LongTextWithTabsAndPairs",
      "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\t\x82\xA9\x82\xAB\x82\xAD\x82\xAF\x82\xB1\r\n",
-     std::string("\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\x82\xA9\x82\xAB\x82\xAD\x82\xAF\x82\xB1"
-                 "\n\0",
-                 22)},
+     "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\x82\xA9\x82\xAB\x82\xAD\x82\xAF\x82\xB1\n\0"_b},
     // A pair split across two eight-byte runs of text: the lead ends the first run, so the tab
     // after it is a trail; after a whole pair at the same place, a tab is dropped.
-    {"PairAcrossRunsWithTabTrail", "abcdefg\x81\tz\n", std::string("abcdefg\x81\tz\n\0", 12)},
-    {"PairEndingARunThenTab", "abcdef\x81\x81\tz\n", std::string("abcdef\x81\x81z\n\0", 11)},
-    {"PairWithLineFeedTrailJoinsLines", "a\x82\nb\n", std::string("a\x82\nb\n\0", 6)},
-    {"LeadByteAtEndOfFile", "a\x82", std::string("a\x82\0", 3)},
+    {"PairAcrossRunsWithTabTrail", "abcdefg\x81\tz\n", "abcdefg\x81\tz\n\0"_b},
+    {"PairEndingARunThenTab", "abcdef\x81\x81\tz\n", "abcdef\x81\x81z\n\0"_b},
+    {"PairWithLineFeedTrailJoinsLines", "a\x82\nb\n", "a\x82\nb\n\0"_b},
+    {"LeadByteAtEndOfFile", "a\x82", "a\x82\0"_b},
     // Stray control bytes are dropped everywhere.
-    {"ControlBytesInText",
-     std::string("a\0b\x01"
-                 "c\x02"
-                 "d\n",
-                 8),
-     std::string("abcd\n\0", 6)},
-    {"ControlBytesInArguments",
-     std::string(".x a\x02"
-                 "b \"c\0d\"\n",
-                 13),
-     std::string(".x" SEP "ab" SEP "cd\0", 9)},
-    {"ControlBytesInWord", std::string(".e\0nd\x01\n", 7), std::string(".end\0", 5)},
-    {"ControlByteBeforeKind", std::string("\x01.end\n", 6), std::string(".end\0", 5)},
-    {"ControlByteIsNoTrail", std::string("\x82\0a\n", 4),
-     std::string("\x82"
-                 "a\n\0",
-                 4)},
-    {"ControlByteAfterLeadEndingARun", std::string("abcdefg\x82\x01z\n", 11),
-     std::string("abcdefg\x82z\n\0", 11)},
+    {"ControlBytesInText", "a\0b" END "c" SEP "d\n"_b, "abcd\n\0"_b},
+    {"ControlBytesInArguments", ".x a" SEP "b \"c\0d\"\n"_b, ".x" SEP "ab" SEP "cd\0"_b},
+    {"ControlBytesInWord", ".e\0nd\x01\n"_b, ".end\0"_b},
+    {"ControlByteBeforeKind", "\x01.end\n"_b, ".end\0"_b},
+    {"ControlByteIsNoTrail", "\x82\0z\n"_b, "\x82z\n\0"_b},
+    {"ControlByteAfterLeadEndingARun", "abcdefg\x82\x01z\n"_b, "abcdefg\x82z\n\0"_b},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, CompiledLineTest, testing::ValuesIn(kLineCases),
@@ -380,8 +364,7 @@ TEST(ScenarioProgramTest, CompileFolderWalksSubfoldersDepthFirstInListingOrder) 
   EXPECT_LT(labels.at("start").offset, labels.at("sub\\ev").offset);
   EXPECT_LT(labels.at("sub\\ev").offset, labels.at("sub\\deeper\\z").offset);
   EXPECT_LT(labels.at("sub\\deeper\\z").offset, labels.at("after").offset);
-  EXPECT_EQ(CodeOf(program),
-            std::string("\0hello\n\0" END "\0in sub\n\0" END "z\n\0" END "after\n\0" END, 31));
+  EXPECT_EQ(CodeOf(program), "\0hello\n\0" END "\0in sub\n\0" END "z\n\0" END "after\n\0" END ""_b);
   EXPECT_EQ(program.Code().capacity(), program.Code().size());
   EXPECT_EQ(program.ReadPosition(), 0u);
 
@@ -458,14 +441,14 @@ std::string CompiledBytes(const ScenarioProgram& program) {
 
 TEST(ScenarioProgramTest, WriteCompiledFileLayout) {
   ScenarioProgram program = CompileSource("x\n", "k");
-  EXPECT_EQ(CompiledBytes(program), std::string("SCN\0"
-                                                "\x0C\0\0\0"
-                                                "\x16\0\0\0"
-                                                "k\0"
-                                                "\0\0\0\0"
-                                                "\0\0\0\0"
-                                                "x\n\0" END,
-                                                26));
+  EXPECT_EQ(CompiledBytes(program),
+            "SCN\0"       // signature
+            "\x0C\0\0\0"  // index offset
+            "\x16\0\0\0"  // code offset
+            "k\0"         // the file's key
+            "\0\0\0\0"    // line
+            "\0\0\0\0"    // offset
+            "x\n\0" END ""_b);
 }
 
 TEST(ScenarioProgramTest, LoadCompiledFileRoundTrip) {
@@ -500,7 +483,7 @@ std::string U32(uint32_t v) {
 }
 
 std::string BuildFile(uint32_t indexOffset, uint32_t codeOffset, const std::string& rest) {
-  return std::string("SCN\0", 4) + U32(indexOffset) + U32(codeOffset) + rest;
+  return "SCN\0"_b + U32(indexOffset) + U32(codeOffset) + rest;
 }
 
 std::string Entry(const std::string& key, int32_t line, uint32_t offset) {
@@ -537,7 +520,7 @@ const std::string kValid = BuildFile(12, kCodeAt, kIndex + kCode);
 
 const DamagedCase kDamagedCases[] = {
     {"Empty", ""},
-    {"SignatureOnly", std::string("SCN\0", 4)},
+    {"SignatureOnly", "SCN\0"_b},
     {"TruncatedHeader", kValid.substr(0, 11)},
     {"WrongSignature", "SCX" + kValid.substr(3)},
     {"SignatureWithoutZero", "SCNX" + kValid.substr(4)},
@@ -546,10 +529,10 @@ const DamagedCase kDamagedCases[] = {
     {"CodeOffsetPastEnd", BuildFile(12, 1000, kIndex + kCode)},
     {"NoCode", BuildFile(12, kCodeAt, kIndex)},
     {"MissingEndMark", BuildFile(12, kCodeAt, kIndex + kCode.substr(0, 4))},
-    {"LastLineWithoutZero", BuildFile(12, kCodeAt, kIndex + std::string("x\n\0x" END, 5))},
+    {"LastLineWithoutZero", BuildFile(12, kCodeAt, kIndex + "x\n\0x" END ""_b)},
     {"TruncatedFile", kValid.substr(0, kValid.size() - 1)},
     {"KeyWithoutTerminator", BuildFile(12, 15, "abc" + kCode)},
-    {"EntryNumbersCutShort", BuildFile(12, 19, std::string("k\0", 2) + "12345" + kCode)},
+    {"EntryNumbersCutShort", BuildFile(12, 19, "k\0"_b + "12345" + kCode)},
     {"EntryOffsetPastCode", BuildFile(12, 22, Entry("f", 0, 5) + kCode)},
     {"EntryOffsetHuge", BuildFile(12, 22, Entry("f", 0, 0xFFFFFFFF) + kCode)},
     {"EntryOffsetInsideLine", BuildFile(12, 22, Entry("f", 0, 1) + kCode)},
