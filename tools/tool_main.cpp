@@ -1,1 +1,47 @@
-int main() { return 0; }
+// tsumugi-tool: authoring commands for game folders. A new subcommand is one line in kCommands.
+#include <cstdio>
+#include <cstring>
+
+#include "tool_commands.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  const char* arguments;
+  const char* summary;
+  int (*run)(int argc, char** argv);
+};
+
+constexpr Command kCommands[] = {
+    {"compile", "GAME OUT", "compile the game's scenario folder into one program file",
+     tsumugi::RunCompile},
+};
+
+void PrintUsage(std::FILE* to) {
+  std::fprintf(to, "usage: tsumugi-tool COMMAND [ARGS]\n\ncommands:\n");
+  for (const Command& command : kCommands) {
+    std::fprintf(to, "  %-8s %-18s %s\n", command.name, command.arguments, command.summary);
+  }
+  std::fprintf(to, "\nGAME is a game folder or its settings .ini file.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage(stderr);
+    return 1;
+  }
+  if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
+      std::strcmp(argv[1], "-h") == 0) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  for (const Command& command : kCommands) {
+    if (std::strcmp(argv[1], command.name) == 0) return command.run(argc - 1, argv + 1);
+  }
+  std::fprintf(stderr, "tsumugi-tool: unknown command \"%s\"\n\n", argv[1]);
+  PrintUsage(stderr);
+  return 1;
+}

@@ -17,8 +17,8 @@ constexpr uint8_t kArgumentSeparator = 0x02;
 constexpr uint8_t kFileEndMark = 0x01;
 
 struct LabelEntry {
-  int32_t line = 0;      // 0-based line of the label within its file; 0 for a file start
-  uint32_t offset = 0;   // byte offset into the compiled code
+  int32_t line = 0;     // 0-based line of the label within its file; 0 for a file start
+  uint32_t offset = 0;  // byte offset into the compiled code
 };
 
 using LabelIndex = std::map<ByteString, LabelEntry, ByteStringLess>;
@@ -54,6 +54,9 @@ class ScenarioProgram {
   void Clear();
 
  private:
+  // Appends every file below the folder whose extension matches, depth first in listing order.
+  void CollectScenarioFiles(FileSystem& files, const ByteString& folder);
+
   ByteString folder_;
   ByteString extension_;
   std::vector<ByteString> fileList_;

@@ -1,0 +1,464 @@
+#include "script/scenario_program.h"
+
+#include <array>
+#include <cstring>
+
+#include "base/sjis.h"
+#include "platform/platform.h"
+
+namespace tsumugi {
+
+namespace {
+
+// Paths are held to what a Windows path buffer takes (260 bytes with the terminator).
+constexpr size_t kMaxPathLength = 259;
+constexpr uint8_t kSignature[4] = {'S', 'C', 'N', 0};
+constexpr size_t kHeaderSize = 12;
+
+// Bytes a scan of line text has to look at one by one. Everything else is copied as it is.
+enum ByteClass : uint8_t { kPlain, kLead, kDropped, kLineFeed };
+
+// Tabs and carriage returns never reach the compiled code; neither do 0x00, 0x01 and 0x02, which
+// would otherwise end a line, end the file or split arguments where the author wrote none.
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte <= 0x02 || byte == '\t' || byte == '\r') {
+      classes[c] = kDropped;
+    } else if (byte == '\n') {
+      classes[c] = kLineFeed;
+    } else if ((byte >= 0x80 && byte <= 0x9F) || byte >= 0xE0) {  // IsLeadByte
+      classes[c] = kLead;
+    } else {
+      classes[c] = kPlain;
+    }
+  }
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+// Whether the byte after eight bytes is a trail byte, from whether the first of them is one and
+// the mask of those that lie in the lead-byte range (bit i for byte i).
+constexpr std::array<std::array<bool, 256>, 2> MakeTrailCarry() {
+  std::array<std::array<bool, 256>, 2> carry{};
+  for (int in = 0; in < 2; ++in) {
+    for (int mask = 0; mask < 256; ++mask) {
+      bool trail = in != 0;
+      for (int i = 0; i < 8; ++i) trail = !trail && ((mask >> i) & 1);
+      carry[in][mask] = trail;
+    }
+  }
+  return carry;
+}
+constexpr std::array<std::array<bool, 256>, 2> kTrailCarry = MakeTrailCarry();
+
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// True when one of the eight bytes is below 0x0E: a line feed, tab, carriage return or one of
+// the dropped control bytes may be among them. (Other bytes below 0x0E give a harmless detour.)
+inline bool HasSpecialByte(uint64_t x) { return ((x - kOnes * 0x0E) & ~x & kHighBits) != 0; }
+
+// Bit i set when byte i lies in 0x80-0x9F or 0xE0-0xFF: bit 7 set and bits 6 and 5 equal.
+inline unsigned LeadMask(uint64_t x) {
+  uint64_t differ = x ^ (x << 1);  // bit 6 of each byte: bit 6 xor bit 5
+  uint64_t lead = x & ~(differ << 1) & kHighBits;
+  return static_cast<unsigned>(((lead >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);  // little-endian hosts only, like the compiled file format
+  return x;
+}
+
+inline uint32_t ReadU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// Copies line text from p to the line feed (or the end), dropping tabs, carriage returns and
+// control bytes outside double-byte pairs; a pair is copied whole, whatever its trail byte, except
+// that a control byte never counts as a trail. Returns the position after the line feed. Most
+// lines are long runs of plain text, copied eight bytes at a time.
+const uint8_t* CopyLineText(const uint8_t* p, const uint8_t* end, uint8_t*& out, bool& lineFeed) {
+  uint8_t* o = out;
+  bool trail = false;
+  for (;;) {
+    while (end - p >= 8) {
+      uint64_t x = Load64(p);
+      if (HasSpecialByte(x)) break;
+      std::memcpy(o, &x, 8);
+      o += 8;
+      p += 8;
+      trail = kTrailCarry[trail][LeadMask(x)];
+    }
+    if (p == end) {
+      lineFeed = false;
+      break;
+    }
+    uint8_t c = *p++;
+    if (trail) {
+      trail = false;
+      if (c > 0x02) *o++ = c;
+      continue;
+    }
+    uint8_t kind = kByteClasses[c];
+    if (kind == kLineFeed) {
+      lineFeed = true;
+      break;
+    }
+    if (kind == kDropped) continue;
+    *o++ = c;
+    trail = kind == kLead;
+  }
+  out = o;
+  return p;
+}
+
+// The command word and its arguments, from just after the ".". Returns the position after the
+// line.
+const uint8_t* CompileCommand(const uint8_t* p, const uint8_t* end, uint8_t*& out) {
+  uint8_t* o = out;
+  *o++ = '.';
+  bool trail = false;
+  bool hasArguments = false;
+  while (p < end) {
+    uint8_t c = *p++;
+    if (trail) {
+      trail = false;
+      if (c > 0x02) *o++ = c;
+      continue;
+    }
+    if (c == ' ' || c == '\t') {
+      hasArguments = true;
+      break;
+    }
+    if (c == '\n') break;
+    if (kByteClasses[c] == kDropped) continue;
+    *o++ = c;
+    trail = IsLeadByte(c);
+  }
+  if (hasArguments) {
+    uint8_t* separator = o;
+    *o++ = kArgumentSeparator;
+    uint8_t* first = o;
+    bool atArgumentStart = true;  // blanks before an argument are skipped
+    bool quoted = false;
+    bool escaped = false;  // the previous byte was a backslash that is not itself escaped
+    trail = false;
+    while (p < end) {
+      uint8_t c = *p++;
+      if (trail) {
+        trail = false;
+        if (c > 0x02) *o++ = c;
+        continue;
+      }
+      if (c == '\n') break;
+      if (c == '\r' || c <= 0x02) continue;
+      if (c == ' ' || c == '\t') {
+        escaped = false;  // a backslash never escapes a blank
+        if (atArgumentStart) continue;
+        if (quoted) {
+          if (c == ' ') *o++ = ' ';
+          continue;
+        }
+        *o++ = kArgumentSeparator;
+        atArgumentStart = true;
+        continue;
+      }
+      atArgumentStart = false;
+      if (c == '"') {
+        if (escaped) {
+          *o++ = '"';
+          escaped = false;
+        } else {
+          quoted = !quoted;
+        }
+        continue;
+      }
+      *o++ = c;
+      if (c == '\\') {
+        escaped = !escaped;
+        continue;
+      }
+      escaped = false;
+      trail = IsLeadByte(c);
+    }
+    if (o == first) o = separator;  // no argument bytes: no separator either
+  }
+  *o++ = 0x00;
+  out = o;
+  return p;
+}
+
+// Whether the path's last character is a "\"; the trail byte of a double-byte character at the
+// end can equal it without being one.
+bool EndsWithBackslash(const ByteString& path) {
+  const char* last = FindLastByte(path.c_str(), '\\');
+  return last && static_cast<size_t>(last - path.c_str()) + 1 == path.size();
+}
+
+}  // namespace
+
+void ScenarioProgram::Clear() {
+  folder_.Clear();
+  extension_.Clear();
+  fileList_.clear();
+  labels_.clear();
+  code_.Free();
+  readPosition_ = 0;
+  currentFileKey_.Clear();
+  currentLineNumber_ = 0;
+}
+
+void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& folder) {
+  ByteString path(folder);
+  if (!EndsWithBackslash(path)) path.AppendByte('\\');
+  if (path.size() > kMaxPathLength) return;
+  std::vector<FolderEntry> entries;
+  if (!files.ListFolder(path, entries)) return;
+  for (const FolderEntry& entry : entries) {
+    if (entry.name.empty() || entry.name == "." || entry.name == "..") continue;
+    if (path.size() + entry.name.size() > kMaxPathLength) continue;
+    ByteString full(path);
+    full.Append(entry.name);
+    if (entry.isFolder) {
+      CollectScenarioFiles(files, full);
+      continue;
+    }
+    const char* dot = FindLastByte(entry.name.c_str(), '.');
+    if (!dot) continue;
+    size_t start = static_cast<size_t>(dot - entry.name.c_str());
+    ByteString ending(entry.name.data() + start, entry.name.size() - start);
+    ending.LowercaseAscii();
+    if (ending == extension_) fileList_.push_back(std::move(full));
+  }
+}
+
+bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
+                                    const ByteString& extension) {
+  Clear();
+  folder_ = folder;
+  extension_ = extension;
+  extension_.LowercaseAscii();
+  fileList_.reserve(256);
+  CollectScenarioFiles(files, folder_);
+  // Every listed path begins with the folder and one "\"; the key is the rest without the
+  // extension, which the name ends with since it matched.
+  size_t prefix = folder_.size();
+  if (!EndsWithBackslash(folder_)) ++prefix;
+  ByteBuffer source;
+  for (const ByteString& path : fileList_) {
+    if (!files.ReadFile(path, source)) continue;
+    if (path.size() < prefix + extension_.size()) continue;
+    ByteString key(path.data() + prefix, path.size() - prefix - extension_.size());
+    key.LowercaseAscii();
+    CompileFile(key, source.data(), source.size());
+  }
+  fileList_.clear();
+  fileList_.shrink_to_fit();
+  code_.ShrinkToFit();
+  readPosition_ = 0;
+  return true;
+}
+
+void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* source, size_t size) {
+  size_t start = code_.size();
+  // No line compiles to more than twice its source bytes (a lone space and its line feed give
+  // four), and the end mark adds one, so the room is made once and the lines are written
+  // straight into it. Offsets are 32-bit in the compiled file format.
+  if (start > UINT32_MAX - 2 || size > (UINT32_MAX - 2 - start) / 2) return;
+  code_.Resize(start + 2 * size + 2);
+  uint8_t* base = code_.data();
+  uint8_t* o = base + start;
+  labels_.insert_or_assign(fileKey, LabelEntry{0, static_cast<uint32_t>(start)});
+
+  const uint8_t* p = source;
+  const uint8_t* end = source + size;
+  int32_t lineNumber = 0;
+  bool lineFeed = false;
+  for (; p < end; ++lineNumber) {
+    size_t spaces = 0;
+    while (p < end) {
+      uint8_t c = *p;
+      if (c == ' ') {
+        ++spaces;
+      } else if (kByteClasses[c] != kDropped) {
+        break;
+      }
+      ++p;
+    }
+    if (p == end) {
+      // Blanks up to the end of the file: the spaces stay as a text line without a line feed.
+      std::memset(o, ' ', spaces);
+      o += spaces;
+      *o++ = 0x00;
+      break;
+    }
+    switch (*p) {
+      case '\n':
+        ++p;
+        if (spaces) {
+          std::memset(o, ' ', spaces);
+          o += spaces;
+          *o++ = '\n';
+          *o++ = '\n';
+        }
+        *o++ = 0x00;
+        break;
+      case '#': {
+        uint8_t* scratch = o;
+        p = CopyLineText(p + 1, end, scratch, lineFeed);
+        *o++ = 0x00;
+        break;
+      }
+      case ':': {
+        // The label text is gathered where the line's 0x00 goes, then replaced by it.
+        uint8_t* text = o;
+        p = CopyLineText(p + 1, end, text, lineFeed);
+        ByteString key(fileKey);
+        key.AppendByte(':');
+        key.Append(reinterpret_cast<const char*>(o), static_cast<size_t>(text - o));
+        labels_.insert_or_assign(std::move(key),
+                                 LabelEntry{lineNumber, static_cast<uint32_t>(o - base)});
+        *o++ = 0x00;
+        break;
+      }
+      case '.':
+        p = CompileCommand(p + 1, end, o);
+        break;
+      default:
+        std::memset(o, ' ', spaces);
+        o += spaces;
+        p = CopyLineText(p, end, o, lineFeed);
+        if (lineFeed) *o++ = '\n';
+        *o++ = 0x00;
+        break;
+    }
+  }
+  *o++ = kFileEndMark;
+  code_.Resize(static_cast<size_t>(o - base));
+}
+
+bool ScenarioProgram::LoadCompiledFile(FileSystem& files, const ByteString& path) {
+  ByteBuffer bytes;
+  if (!files.ReadFile(path, bytes)) return false;
+  return LoadCompiledBytes(bytes.data(), bytes.size());
+}
+
+bool ScenarioProgram::LoadCompiledBytes(const uint8_t* data, size_t size) {
+  if (size < kHeaderSize || std::memcmp(data, kSignature, 4) != 0) return false;
+  uint32_t indexOffset = ReadU32(data + 4);
+  uint32_t codeOffset = ReadU32(data + 8);
+  if (indexOffset < kHeaderSize || indexOffset > codeOffset || codeOffset >= size) return false;
+  const uint8_t* code = data + codeOffset;
+  size_t codeSize = size - codeOffset;
+  // The code must end each file with its mark, and the last file's last line with its 0x00.
+  if (code[codeSize - 1] != kFileEndMark) return false;
+  if (codeSize >= 2 && code[codeSize - 2] != 0x00 && code[codeSize - 2] != kFileEndMark) {
+    return false;
+  }
+
+  LabelIndex labels;
+  size_t cursor = indexOffset;
+  while (cursor < codeOffset) {
+    const void* zero = std::memchr(data + cursor, 0x00, codeOffset - cursor);
+    if (!zero) return false;
+    size_t keyEnd = static_cast<size_t>(static_cast<const uint8_t*>(zero) - data);
+    if (codeOffset - (keyEnd + 1) < 8) return false;
+    const uint8_t* numbers = data + keyEnd + 1;
+    LabelEntry entry{static_cast<int32_t>(ReadU32(numbers)), ReadU32(numbers + 4)};
+    // An entry must point at the start of a line inside the code.
+    if (entry.offset >= codeSize) return false;
+    if (entry.offset > 0 && code[entry.offset - 1] != 0x00 &&
+        code[entry.offset - 1] != kFileEndMark) {
+      return false;
+    }
+    labels.insert_or_assign(
+        ByteString(reinterpret_cast<const char*>(data + cursor), keyEnd - cursor), entry);
+    cursor = keyEnd + 9;
+  }
+
+  Clear();
+  labels_ = std::move(labels);
+  code_.Assign(code, codeSize);
+  return true;
+}
+
+void ScenarioProgram::WriteCompiledFile(ByteBuffer& out) const {
+  size_t indexSize = 0;
+  for (const auto& [key, entry] : labels_) indexSize += key.size() + 9;
+  out.Resize(0);
+  out.Reserve(kHeaderSize + indexSize + code_.size());
+  out.Append(kSignature, 4);
+  out.AppendU32(static_cast<uint32_t>(kHeaderSize));
+  out.AppendU32(static_cast<uint32_t>(kHeaderSize + indexSize));
+  for (const auto& [key, entry] : labels_) {
+    out.Append(key.data(), key.size());
+    out.AppendByte(0x00);
+    out.AppendU32(static_cast<uint32_t>(entry.line));
+    out.AppendU32(entry.offset);
+  }
+  out.Append(code_.data(), code_.size());
+}
+
+bool ScenarioProgram::FetchLine(ByteString& line) {
+  const uint8_t* code = code_.data();
+  size_t size = code_.size();
+  size_t pos = readPosition_;
+  while (pos < size && code[pos] == 0x00) {
+    ++pos;
+    ++currentLineNumber_;
+  }
+  readPosition_ = pos;
+  if (pos >= size || code[pos] == kFileEndMark) return false;
+  const void* zero = std::memchr(code + pos, 0x00, size - pos);
+  size_t lineEnd = zero ? static_cast<size_t>(static_cast<const uint8_t*>(zero) - code) : size;
+  line.AssignBytes(reinterpret_cast<const char*>(code + pos), lineEnd - pos);
+  readPosition_ = zero ? lineEnd + 1 : size;
+  ++currentLineNumber_;
+  return true;
+}
+
+bool ScenarioProgram::JumpToLabel(const ByteString& name) {
+  const char* colon = FindLastByte(name.c_str(), ':');
+  size_t fileLength = colon ? static_cast<size_t>(colon - name.c_str()) : name.size();
+  ByteString fileKey(name.data(), fileLength);
+  fileKey.LowercaseAscii();
+  ByteString key(fileKey);
+  if (colon) key.Append(name.data() + fileLength, name.size() - fileLength);
+  auto found = labels_.find(key);
+  if (found == labels_.end()) return false;
+  currentFileKey_ = std::move(fileKey);
+  currentLineNumber_ = found->second.line;
+  readPosition_ = found->second.offset;
+  return true;
+}
+
+bool ScenarioProgram::JumpToLine(const ByteString& name, int32_t n) {
+  // A negative count names no position in the file.
+  if (n < 0) return false;
+  ByteString fileKey(name);
+  fileKey.LowercaseAscii();
+  auto found = labels_.find(fileKey);
+  if (found == labels_.end()) return false;
+  const uint8_t* code = code_.data();
+  size_t size = code_.size();
+  size_t pos = found->second.offset;
+  for (int32_t i = 0; i < n; ++i) {
+    // An empty file has no first line to walk over.
+    if (pos >= size || code[pos] == kFileEndMark) return false;
+    const void* zero = std::memchr(code + pos, 0x00, size - pos);
+    if (!zero) return false;
+    pos = static_cast<size_t>(static_cast<const uint8_t*>(zero) - code) + 1;
+    if (pos >= size || code[pos] == kFileEndMark) return false;
+  }
+  currentFileKey_ = std::move(fileKey);
+  currentLineNumber_ = n;
+  readPosition_ = pos;
+  return true;
+}
+
+}  // namespace tsumugi

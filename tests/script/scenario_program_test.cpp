@@ -1,0 +1,563 @@
+#include "script/scenario_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/sjis.h"
+#include "platform/platform.h"
+
+namespace tsumugi {
+namespace {
+
+// The bytes 0x02 and 0x01, spelled so that a following letter is not read as a hex digit.
+#define SEP "\x02"
+#define END "\x01"
+
+// A literal with every byte it spells, embedded zeros included.
+std::string operator""_b(const char* text, size_t n) { return std::string(text, n); }
+
+std::string Str(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+std::string CodeOf(const ScenarioProgram& program) {
+  return Str(program.Code().data(), program.Code().size());
+}
+
+ScenarioProgram CompileSource(const std::string& source, const char* key = "f") {
+  ScenarioProgram program;
+  program.CompileFile(key, reinterpret_cast<const uint8_t*>(source.data()), source.size());
+  return program;
+}
+
+// Files and folders in memory, listed in the order they were added. Paths use "\" and are
+// matched ignoring ASCII case, like the real file system.
+class MemoryFileSystem : public FileSystem {
+ public:
+  void AddFile(const std::string& path, const std::string& content, bool readable = true) {
+    size_t slash = path.rfind('\\');
+    if (slash != std::string::npos) AddFolder(path.substr(0, slash));
+    nodes_.push_back({path, false, content, readable});
+  }
+  void AddFolder(const std::string& path) {
+    if (Find(path)) return;
+    size_t slash = path.rfind('\\');
+    if (slash != std::string::npos) AddFolder(path.substr(0, slash));
+    nodes_.push_back({path, true, "", true});
+  }
+
+  PathKind Classify(const ByteString& path) override {
+    const Node* node = Find(path.c_str());
+    if (!node) return PathKind::Missing;
+    return node->isFolder ? PathKind::Folder : PathKind::File;
+  }
+  bool ReadFile(const ByteString& path, ByteBuffer& out) override {
+    const Node* node = Find(path.c_str());
+    if (!node || node->isFolder || !node->readable) return false;
+    out.Assign(node->content.data(), node->content.size());
+    return true;
+  }
+  bool ListFolder(const ByteString& path, std::vector<FolderEntry>& out) override {
+    out.clear();
+    listed.push_back(path.c_str());
+    std::string folder = Normalise(path.c_str());
+    if (!folder.empty() && !(Find(folder) && Find(folder)->isFolder)) return false;
+    for (const Node& node : nodes_) {
+      std::string name = Normalise(node.path);
+      size_t slash = name.rfind('\\');
+      std::string parent = slash == std::string::npos ? "" : name.substr(0, slash);
+      if (parent != folder) continue;
+      size_t start = node.path.rfind('\\');
+      std::string own = start == std::string::npos ? node.path : node.path.substr(start + 1);
+      out.push_back({ByteString(own.c_str()), node.isFolder});
+    }
+    return true;
+  }
+  bool SetWorkingDirectory(const ByteString&) override { return true; }
+  bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) override {
+    AddFile(path.c_str(), Str(data, size));
+    return true;
+  }
+
+  std::vector<std::string> listed;
+
+ private:
+  struct Node {
+    std::string path;
+    bool isFolder;
+    std::string content;
+    bool readable;
+  };
+  // Lowercased, without a trailing "\" (a double-byte character ending in 0x5C is kept whole).
+  static std::string Normalise(std::string path) {
+    LowercaseAscii(path.data(), path.size());
+    const char* last = FindLastByte(path.c_str(), '\\');
+    if (last && static_cast<size_t>(last - path.c_str()) + 1 == path.size()) path.pop_back();
+    return path;
+  }
+  const Node* Find(const std::string& path) const {
+    std::string wanted = Normalise(path);
+    for (const Node& node : nodes_) {
+      if (Normalise(node.path) == wanted) return &node;
+    }
+    return nullptr;
+  }
+  std::vector<Node> nodes_;
+};
+
+// --- compiled form of every line kind -----------------------------------------------------
+
+struct LineCase {
+  const char* name;
+  std::string source;
+  std::string compiled;  // without the file's end mark
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class CompiledLineTest : public testing::TestWithParam<LineCase> {};
+
+TEST_P(CompiledLineTest, CompilesToExpectedBytes) {
+  const LineCase& c = GetParam();
+  ScenarioProgram program = CompileSource(c.source);
+  EXPECT_EQ(testing::PrintToString(CodeOf(program)), testing::PrintToString(c.compiled + END));
+}
+
+const LineCase kLineCases[] = {
+    // Empty and blank lines.
+    {"EmptyLine", "\n", "\0"_b},
+    {"TabsAndCarriageReturnsOnly", "\t\r\t\r\n", "\0"_b},
+    {"ThreeSpaces", "   \n", "   \n\n\0"_b},
+    {"SpacesAmongTabs", " \t \r\n", "  \n\n\0"_b},
+    {"SpacesAtEndOfFile", "  ", "  \0"_b},
+    {"TabAtEndOfFile", "a\n\t", "a\n\0\0"_b},
+    {"EmptyFile", "", ""},
+    // Comments and labels leave an empty line.
+    {"Comment", "# note .pic x\n", "\0"_b},
+    {"IndentedComment", "  #x\nb\n", "\0b\n\0"_b},
+    {"Label", ":Go\n", "\0"_b},
+    // A comment's first character is a double-byte pair whose trail lies in the lead range; a
+    // scan misaligned by one would take 0x9F 0x0A for a pair and swallow the line feed.
+    {"CommentPairWithLeadRangeTrail", "#\x88\x9F\nx\n", "\0x\n\0"_b},
+    // Commands.
+    {"CommandWithoutArguments", ".end\r\n", ".end\0"_b},
+    {"CommandAtEndOfFile", ".end", ".end\0"_b},
+    {"BlanksAroundArguments", "  .pic  a   b  \n", ".pic" SEP "a" SEP "b" SEP "\0"_b},
+    {"TabsSeparateLikeSpaces", ".pic\ta\t \tb\n", ".pic" SEP "a" SEP "b\0"_b},
+    {"OnlyBlanksAfterWord", ".pic  \t \r\n", ".pic\0"_b},
+    {"QuotedSpaces", ".txt \"a b\" c\n", ".txt" SEP "a b" SEP "c\0"_b},
+    {"QuotesInsideAnArgument", ".x a\"b c\"d\n", ".x" SEP "ab cd\0"_b},
+    {"EscapedQuoteStaysInQuotes", ".txt \"a\\\" b\" c\n", ".txt" SEP "a\\\" b" SEP "c\0"_b},
+    {"EmptyQuotedArgument", ".x \"\" b\n", ".x" SEP SEP "b\0"_b},
+    {"EscapedBackslashBeforeQuote", ".x \"a\\\\\" b\n", ".x" SEP "a\\\\" SEP "b\0"_b},
+    {"ThreeBackslashesAndQuote", ".x a\\\\\\\"b\n", ".x" SEP "a\\\\\\\"b\0"_b},
+    {"BackslashDoesNotEscapeBlank", ".x a\\ b\n", ".x" SEP "a\\" SEP "b\0"_b},
+    {"TabDroppedInsideQuotes", ".x \"a\tb\"\n", ".x" SEP "ab\0"_b},
+    {"UnclosedQuoteRunsToLineEnd", ".x \"a  b\nc\n", ".x" SEP "a  b\0c\n\0"_b},
+    {"CarriageReturnsDroppedInArguments", ".x a\rb \"c\rd\"\r\n", ".x" SEP "ab" SEP "cd\0"_b},
+    {"CarriageReturnInWord", ".e\rnd\n", ".end\0"_b},
+    {"LoneDot", ". a\n", "." SEP "a\0"_b},
+    // A double-byte pair is never split: its trail byte is neither a blank nor a quote.
+    {"PairWithBlankTrailInArgument", ".x \x81 b\n", ".x" SEP "\x81 b\0"_b},
+    {"PairWithQuoteTrailInArgument", ".x \x81\"b c\n", ".x" SEP "\x81\"b" SEP "c\0"_b},
+    {"PairWithBlankTrailInWord", ".\x81 x\n", ".\x81 x\0"_b},
+    // Text lines.
+    {"TextDropsTabsAndCarriageReturns", "\t Hello\tyou\r\n", " Helloyou\n\0"_b},
+    {"TextWithoutFinalLineFeed", "abc", "abc\0"_b},
+    {"TextKeepsBackslashes", "a\\cb\\n\n", "a\\cb\\n\n\0"_b},
+    {"TextStartingWithDoubleByte", "\x82\xA0\x82\xA2\n", "\x82\xA0\x82\xA2\n\0"_b},
+    {"LongTextWithTabsAndPairs",
+     "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\t\x82\xA9\x82\xAB\x82\xAD\x82\xAF\x82\xB1\r\n",
+     "\x82\xA0\x82\xA2\x82\xA4\x82\xA6\x82\xA8\x82\xA9\x82\xAB\x82\xAD\x82\xAF\x82\xB1\n\0"_b},
+    // A pair split across two eight-byte runs of text: the lead ends the first run, so the tab
+    // after it is a trail; after a whole pair at the same place, a tab is dropped.
+    {"PairAcrossRunsWithTabTrail", "abcdefg\x81\tz\n", "abcdefg\x81\tz\n\0"_b},
+    {"PairEndingARunThenTab", "abcdef\x81\x81\tz\n", "abcdef\x81\x81z\n\0"_b},
+    {"PairWithLineFeedTrailJoinsLines", "a\x82\nb\n", "a\x82\nb\n\0"_b},
+    {"LeadByteAtEndOfFile", "a\x82", "a\x82\0"_b},
+    // Stray control bytes are dropped everywhere.
+    {"ControlBytesInText", "a\0b" END "c" SEP "d\n"_b, "abcd\n\0"_b},
+    {"ControlBytesInArguments", ".x a" SEP "b \"c\0d\"\n"_b, ".x" SEP "ab" SEP "cd\0"_b},
+    {"ControlBytesInWord", ".e\0nd\x01\n"_b, ".end\0"_b},
+    {"ControlByteBeforeKind", "\x01.end\n"_b, ".end\0"_b},
+    {"ControlByteIsNoTrail", "\x82\0z\n"_b, "\x82z\n\0"_b},
+    {"ControlByteAfterLeadEndingARun", "abcdefg\x82\x01z\n"_b, "abcdefg\x82z\n\0"_b},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, CompiledLineTest, testing::ValuesIn(kLineCases),
+                         [](const testing::TestParamInfo<LineCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(ScenarioProgramTest, EveryLineKindCountsAsOneLine) {
+  ScenarioProgram program = CompileSource("a\n\n#c\n:L\n.x y\n   \n\t\nlast");
+  // Eight source lines, eight 0x00 bytes before the end mark.
+  std::string code = CodeOf(program);
+  EXPECT_EQ(std::count(code.begin(), code.end(), '\0'), 8);
+  EXPECT_EQ(program.Labels().at("f:L").line, 3);
+}
+
+// --- labels, fetching and jumps ------------------------------------------------------------
+
+TEST(ScenarioProgramTest, FetchSkipsEmptyLinesAndCountsThem) {
+  ScenarioProgram program = CompileSource("first\n\n# comment\n:here\n.cmd a b\nlast");
+  ASSERT_TRUE(program.JumpToLabel("f"));
+  ByteString line;
+  ASSERT_TRUE(program.FetchLine(line));
+  EXPECT_EQ(line, "first\n");
+  EXPECT_EQ(program.CurrentLineNumber(), 1);
+  ASSERT_TRUE(program.FetchLine(line));
+  EXPECT_EQ(line, ".cmd" SEP "a" SEP "b");
+  EXPECT_EQ(program.CurrentLineNumber(), 5);
+  ASSERT_TRUE(program.FetchLine(line));
+  EXPECT_EQ(line, "last");
+  EXPECT_EQ(program.CurrentLineNumber(), 6);
+  // The end stays the end.
+  size_t end = program.ReadPosition();
+  EXPECT_FALSE(program.FetchLine(line));
+  EXPECT_FALSE(program.FetchLine(line));
+  EXPECT_EQ(program.ReadPosition(), end);
+  EXPECT_EQ(program.Code()[end], kFileEndMark);
+  EXPECT_EQ(program.CurrentLineNumber(), 6);
+}
+
+TEST(ScenarioProgramTest, FetchDoesNotRunIntoTheNextFile) {
+  ScenarioProgram program;
+  program.CompileFile("a", reinterpret_cast<const uint8_t*>("x\n\n"), 3);
+  program.CompileFile("b", reinterpret_cast<const uint8_t*>("y\n"), 2);
+  ASSERT_TRUE(program.JumpToLabel("a"));
+  ByteString line;
+  EXPECT_TRUE(program.FetchLine(line));
+  EXPECT_FALSE(program.FetchLine(line));
+  EXPECT_EQ(program.CurrentLineNumber(), 2);
+}
+
+TEST(ScenarioProgramTest, EmptyProgramFetchesNothing) {
+  ScenarioProgram program;
+  ByteString line("kept");
+  EXPECT_FALSE(program.FetchLine(line));
+  EXPECT_EQ(line, "kept");
+  EXPECT_FALSE(program.JumpToLabel("start"));
+  EXPECT_FALSE(program.JumpToLine("start", 0));
+}
+
+TEST(ScenarioProgramTest, JumpToLabelResumesAfterTheLabelWithItsNumber) {
+  // The label is line 10; line 11 is the first one executed.
+  std::string source;
+  for (int i = 1; i <= 9; ++i) source += "line " + std::to_string(i) + "\n";
+  source += ":target\nafter\n";
+  ScenarioProgram program = CompileSource(source, "start");
+  ASSERT_TRUE(program.JumpToLabel("start:target"));
+  EXPECT_EQ(program.CurrentFileKey(), "start");
+  EXPECT_EQ(program.CurrentLineNumber(), 9);
+  ByteString line;
+  ASSERT_TRUE(program.FetchLine(line));
+  EXPECT_EQ(line, "after\n");
+  EXPECT_EQ(program.CurrentLineNumber(), 11);
+}
+
+TEST(ScenarioProgramTest, LabelDefinedTwiceJumpsToTheSecond) {
+  ScenarioProgram program = CompileSource(":L\none\n:L\ntwo\n");
+  ASSERT_TRUE(program.JumpToLabel("f:L"));
+  ByteString line;
+  ASSERT_TRUE(program.FetchLine(line));
+  EXPECT_EQ(line, "two\n");
+  EXPECT_EQ(program.CurrentLineNumber(), 4);
+}
+
+TEST(ScenarioProgramTest, LabelKeysKeepCaseAndSpacesOfTheLabel) {
+  ScenarioProgram program = CompileSource("  :Go Now\t\r\n:\n");
+  EXPECT_EQ(program.Labels().count(ByteString("f:Go Now")), 1u);
+  EXPECT_EQ(program.Labels().count(ByteString("f:")), 1u);
+  EXPECT_EQ(program.Labels().size(), 3u);
+}
+
+TEST(ScenarioProgramTest, JumpNamesLowercaseTheFilePartOnly) {
+  ScenarioProgram program = CompileSource(":Go\nx\n", "start");
+  struct {
+    const char* name;
+    bool found;
+  } cases[] = {{"start", true},     {"START", true},    {"Start", true},
+               {"start:Go", true},  {"START:Go", true}, {"start:go", false},
+               {"start:GO", false}, {"sta", false},     {"start:", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(program.JumpToLabel(c.name), c.found) << c.name;
+  }
+}
+
+TEST(ScenarioProgramTest, FailedJumpsChangeNothing) {
+  ScenarioProgram program = CompileSource("a\nb\n:L\nc\n");
+  ASSERT_TRUE(program.JumpToLabel("f:L"));
+  ByteString line;
+  ASSERT_TRUE(program.FetchLine(line));
+  size_t position = program.ReadPosition();
+  EXPECT_FALSE(program.JumpToLabel("f:M"));
+  EXPECT_FALSE(program.JumpToLabel("g"));
+  EXPECT_FALSE(program.JumpToLine("f", 4));
+  EXPECT_FALSE(program.JumpToLine("g", 0));
+  EXPECT_EQ(program.ReadPosition(), position);
+  EXPECT_EQ(program.CurrentLineNumber(), 4);
+  EXPECT_EQ(program.CurrentFileKey(), "f");
+}
+
+TEST(ScenarioProgramTest, JumpToLabelSplitsAtTheLastColonOutsidePairs) {
+  // 0x83 0x3A is one double-byte character whose trail equals ":".
+  ScenarioProgram program = CompileSource(":b\x83:\n", "a\x83:");
+  EXPECT_TRUE(program.JumpToLabel("A\x83::b\x83:"));
+  EXPECT_EQ(program.CurrentFileKey(), "a\x83:");
+}
+
+TEST(ScenarioProgramTest, JumpToLineCountsEveryLine) {
+  ScenarioProgram program;
+  program.CompileFile("empty", nullptr, 0);
+  const std::string source = "one\n# two\nthree\nfour";
+  program.CompileFile("four", reinterpret_cast<const uint8_t*>(source.data()), source.size());
+  ByteString line;
+
+  EXPECT_TRUE(program.JumpToLine("EMPTY", 0));
+  EXPECT_EQ(program.CurrentFileKey(), "empty");
+  EXPECT_FALSE(program.FetchLine(line));
+  // An empty file has no line to pass; the walk must not go on into the next file.
+  EXPECT_FALSE(program.JumpToLine("empty", 1));
+
+  ASSERT_TRUE(program.JumpToLine("Four", 1));
+  EXPECT_EQ(program.CurrentLineNumber(), 1);
+  ASSERT_TRUE(program.FetchLine(line));
+  EXPECT_EQ(line, "three\n");
+  EXPECT_EQ(program.CurrentLineNumber(), 3);
+
+  ASSERT_TRUE(program.JumpToLine("four", 3));
+  ASSERT_TRUE(program.FetchLine(line));
+  EXPECT_EQ(line, "four");
+  EXPECT_EQ(program.CurrentLineNumber(), 4);
+
+  EXPECT_FALSE(program.JumpToLine("four", 4));
+  EXPECT_FALSE(program.JumpToLine("four", 5));
+  EXPECT_FALSE(program.JumpToLine("four", -1));
+}
+
+// --- compiling a folder ------------------------------------------------------------------------
+
+TEST(ScenarioProgramTest, CompileFolderWalksSubfoldersDepthFirstInListingOrder) {
+  MemoryFileSystem files;
+  files.AddFile("data\\Start.TXT", ":Go\nhello\n");
+  files.AddFile("data\\sub\\ev.txt", ":x\nin sub\n");
+  files.AddFile("data\\sub\\deeper\\Z.Txt", "z\n");
+  files.AddFile("data\\after.txt", "after\n");
+  files.AddFile("data\\readme", "no extension\n");
+  files.AddFile("data\\notes.text", "other extension\n");
+  files.AddFile("data\\old.txt.bak", "last extension counts\n");
+  files.AddFile("data\\broken.txt", "unreadable\n", false);
+  files.AddFile("elsewhere\\outside.txt", "not in the folder\n");
+
+  ScenarioProgram program;
+  EXPECT_TRUE(program.CompileFolder(files, "data", ".TXT"));
+  std::vector<std::string> keys;
+  for (const auto& [key, entry] : program.Labels()) keys.push_back(key.c_str());
+  EXPECT_EQ(keys, (std::vector<std::string>{"after", "start", "start:Go", "sub\\deeper\\z",
+                                            "sub\\ev", "sub\\ev:x"}));
+  // Files follow each other in listing order, a subfolder at its place in the listing.
+  const LabelIndex& labels = program.Labels();
+  EXPECT_EQ(labels.at("start").offset, 0u);
+  EXPECT_LT(labels.at("start").offset, labels.at("sub\\ev").offset);
+  EXPECT_LT(labels.at("sub\\ev").offset, labels.at("sub\\deeper\\z").offset);
+  EXPECT_LT(labels.at("sub\\deeper\\z").offset, labels.at("after").offset);
+  EXPECT_EQ(CodeOf(program), "\0hello\n\0" END "\0in sub\n\0" END "z\n\0" END "after\n\0" END ""_b);
+  EXPECT_EQ(program.Code().capacity(), program.Code().size());
+  EXPECT_EQ(program.ReadPosition(), 0u);
+
+  ASSERT_TRUE(program.JumpToLabel("sub\\ev:x"));
+  EXPECT_EQ(program.CurrentFileKey(), "sub\\ev");
+  ByteString line;
+  ASSERT_TRUE(program.FetchLine(line));
+  EXPECT_EQ(line, "in sub\n");
+  EXPECT_TRUE(program.JumpToLabel("SUB\\EV"));
+}
+
+TEST(ScenarioProgramTest, CompileFolderReplacesTheWholeProgram) {
+  MemoryFileSystem files;
+  files.AddFile("a\\one.txt", "1\n");
+  files.AddFile("b\\two.txt", "2\n");
+  ScenarioProgram program;
+  program.CompileFolder(files, "a", ".txt");
+  ASSERT_TRUE(program.JumpToLabel("one"));
+  program.CompileFolder(files, "b\\", ".txt");
+  EXPECT_EQ(program.Labels().count(ByteString("one")), 0u);
+  EXPECT_EQ(program.Labels().count(ByteString("two")), 1u);
+  EXPECT_EQ(program.CurrentFileKey(), "");
+  EXPECT_EQ(program.CurrentLineNumber(), 0);
+  // A folder without scenario files leaves an empty program.
+  program.CompileFolder(files, "missing", ".txt");
+  EXPECT_TRUE(program.Labels().empty());
+  EXPECT_TRUE(program.Code().empty());
+}
+
+TEST(ScenarioProgramTest, FolderEndingInDoubleByteBackslashTrailGetsItsSeparator) {
+  // 0x95 0x5C is one character whose trail byte equals "\".
+  MemoryFileSystem files;
+  files.AddFile("\x95\x5C\\a.txt", "a\n");
+  ScenarioProgram program;
+  program.CompileFolder(files, "\x95\x5C", ".txt");
+  EXPECT_EQ(program.Labels().count(ByteString("a")), 1u);
+  ASSERT_FALSE(files.listed.empty());
+  EXPECT_EQ(files.listed[0], "\x95\x5C\\");
+}
+
+TEST(ScenarioProgramTest, OverlongPathsAreSkipped) {
+  MemoryFileSystem files;
+  std::string folder(250, 'd');
+  files.AddFile(folder + "\\short.txt", "fits\n");  // 250 + 1 + 9 = 260 bytes
+  files.AddFile(folder + "\\s.txt", "fits\n");      // 256 bytes
+  files.AddFile(folder + "\\" + std::string(10, 'e') + "\\x.txt", "deep\n");
+  ScenarioProgram program;
+  program.CompileFolder(files, folder.c_str(), ".txt");
+  EXPECT_EQ(program.Labels().count(ByteString("s")), 1u);
+  EXPECT_EQ(program.Labels().size(), 1u);
+
+  std::string tooLong(259, 'f');  // with its "\" the folder path needs 260 bytes
+  files.AddFile(tooLong + "\\a.txt", "x\n");
+  program.CompileFolder(files, tooLong.c_str(), ".txt");
+  EXPECT_TRUE(program.Labels().empty());
+}
+
+// --- precompiled files ---------------------------------------------------------------------
+
+ScenarioProgram SampleProgram() {
+  ScenarioProgram program;
+  const std::string start = ":Go\nhello\n.jmp sub:x\n";
+  const std::string sub = "# sub\n:x\n.txt \"a b\"\n";
+  program.CompileFile("start", reinterpret_cast<const uint8_t*>(start.data()), start.size());
+  program.CompileFile("sub", reinterpret_cast<const uint8_t*>(sub.data()), sub.size());
+  return program;
+}
+
+std::string CompiledBytes(const ScenarioProgram& program) {
+  ByteBuffer out;
+  program.WriteCompiledFile(out);
+  return Str(out.data(), out.size());
+}
+
+TEST(ScenarioProgramTest, WriteCompiledFileLayout) {
+  ScenarioProgram program = CompileSource("x\n", "k");
+  EXPECT_EQ(CompiledBytes(program),
+            "SCN\0"       // signature
+            "\x0C\0\0\0"  // index offset
+            "\x16\0\0\0"  // code offset
+            "k\0"         // the file's key
+            "\0\0\0\0"    // line
+            "\0\0\0\0"    // offset
+            "x\n\0" END ""_b);
+}
+
+TEST(ScenarioProgramTest, LoadCompiledFileRoundTrip) {
+  ScenarioProgram original = SampleProgram();
+  MemoryFileSystem files;
+  ByteBuffer out;
+  original.WriteCompiledFile(out);
+  files.WriteFileAtomically("game.scn", out.data(), out.size());
+
+  ScenarioProgram loaded;
+  ASSERT_TRUE(loaded.LoadCompiledFile(files, "GAME.SCN"));
+  EXPECT_EQ(CodeOf(loaded), CodeOf(original));
+  ASSERT_EQ(loaded.Labels().size(), original.Labels().size());
+  for (const auto& [key, entry] : original.Labels()) {
+    ASSERT_EQ(loaded.Labels().count(key), 1u) << key.c_str();
+    EXPECT_EQ(loaded.Labels().at(key).line, entry.line);
+    EXPECT_EQ(loaded.Labels().at(key).offset, entry.offset);
+  }
+  EXPECT_EQ(CompiledBytes(loaded), CompiledBytes(original));
+
+  ASSERT_TRUE(loaded.JumpToLabel("sub:x"));
+  ByteString line;
+  ASSERT_TRUE(loaded.FetchLine(line));
+  EXPECT_EQ(line, ".txt" SEP "a b");
+  EXPECT_EQ(loaded.CurrentLineNumber(), 3);
+  EXPECT_FALSE(loaded.LoadCompiledFile(files, "missing.scn"));
+}
+
+std::string U32(uint32_t v) {
+  return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                     static_cast<char>(v >> 24)};
+}
+
+std::string BuildFile(uint32_t indexOffset, uint32_t codeOffset, const std::string& rest) {
+  return "SCN\0"_b + U32(indexOffset) + U32(codeOffset) + rest;
+}
+
+std::string Entry(const std::string& key, int32_t line, uint32_t offset) {
+  return key + std::string(1, '\0') + U32(static_cast<uint32_t>(line)) + U32(offset);
+}
+
+struct DamagedCase {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedCompiledFileTest : public testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedCompiledFileTest, IsRefusedAndChangesNothing) {
+  ScenarioProgram program = SampleProgram();
+  ASSERT_TRUE(program.JumpToLabel("sub:x"));
+  std::string before = CompiledBytes(program);
+  size_t position = program.ReadPosition();
+  const std::string& bytes = GetParam().bytes;
+  // A copy of exactly the damaged size, so that any read past it is caught by the sanitizers.
+  std::vector<uint8_t> copy(bytes.begin(), bytes.end());
+  EXPECT_FALSE(program.LoadCompiledBytes(copy.data(), copy.size()));
+  EXPECT_EQ(CompiledBytes(program), before);
+  EXPECT_EQ(program.ReadPosition(), position);
+  EXPECT_EQ(program.CurrentFileKey(), "sub");
+}
+
+const std::string kCode("x\n\0\0" END, 5);  // two lines and the end mark
+const std::string kIndex = Entry("f", 0, 0) + Entry("f:L", 1, 3);
+const uint32_t kCodeAt = 12 + static_cast<uint32_t>(kIndex.size());
+const std::string kValid = BuildFile(12, kCodeAt, kIndex + kCode);
+
+const DamagedCase kDamagedCases[] = {
+    {"Empty", ""},
+    {"SignatureOnly", "SCN\0"_b},
+    {"TruncatedHeader", kValid.substr(0, 11)},
+    {"WrongSignature", "SCX" + kValid.substr(3)},
+    {"SignatureWithoutZero", "SCNX" + kValid.substr(4)},
+    {"IndexInsideHeader", BuildFile(4, kCodeAt, kIndex + kCode)},
+    {"IndexPastCodeOffset", BuildFile(kCodeAt + 1, kCodeAt, kIndex + kCode)},
+    {"CodeOffsetPastEnd", BuildFile(12, 1000, kIndex + kCode)},
+    {"NoCode", BuildFile(12, kCodeAt, kIndex)},
+    {"MissingEndMark", BuildFile(12, kCodeAt, kIndex + kCode.substr(0, 4))},
+    {"LastLineWithoutZero", BuildFile(12, kCodeAt, kIndex + "x\n\0x" END ""_b)},
+    {"TruncatedFile", kValid.substr(0, kValid.size() - 1)},
+    {"KeyWithoutTerminator", BuildFile(12, 15, "abc" + kCode)},
+    {"EntryNumbersCutShort", BuildFile(12, 19, "k\0"_b + "12345" + kCode)},
+    {"EntryOffsetPastCode", BuildFile(12, 22, Entry("f", 0, 5) + kCode)},
+    {"EntryOffsetHuge", BuildFile(12, 22, Entry("f", 0, 0xFFFFFFFF) + kCode)},
+    {"EntryOffsetInsideLine", BuildFile(12, 22, Entry("f", 0, 1) + kCode)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedCompiledFileTest, testing::ValuesIn(kDamagedCases),
+                         [](const testing::TestParamInfo<DamagedCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(ScenarioProgramTest, HandBuiltCompiledFileLoads) {
+  ScenarioProgram program;
+  ASSERT_TRUE(
+      program.LoadCompiledBytes(reinterpret_cast<const uint8_t*>(kValid.data()), kValid.size()));
+  ASSERT_TRUE(program.JumpToLabel("F:L"));
+  EXPECT_EQ(program.CurrentLineNumber(), 1);
+  ByteString line;
+  EXPECT_FALSE(program.FetchLine(line));
+  EXPECT_EQ(program.CurrentLineNumber(), 2);
+  // An index with no entries and code made of one empty file is still a program.
+  std::string bare = BuildFile(12, 12, END);
+  EXPECT_TRUE(
+      program.LoadCompiledBytes(reinterpret_cast<const uint8_t*>(bare.data()), bare.size()));
+  EXPECT_TRUE(program.Labels().empty());
+}
+
+}  // namespace
+}  // namespace tsumugi

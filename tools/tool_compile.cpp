@@ -1,0 +1,76 @@
+// compile GAME OUT: what the engine would compile from the game's scenario folder, written as
+// one precompiled program file that the settings can name instead of the folder.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "base/byte_buffer.h"
+#include "base/sjis.h"
+#include "base/text_encoding.h"
+#include "game_folder.h"
+#include "platform/posix/posix_file_system.h"
+#include "script/scenario_program.h"
+#include "tool_commands.h"
+
+namespace tsumugi {
+
+int RunCompile(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: tsumugi-tool compile GAME OUT\n");
+    return 1;
+  }
+  GameFolder game;
+  std::string error;
+  if (!LocateGame(argv[1], game, error)) {
+    std::fprintf(stderr, "compile: %s\n", error.c_str());
+    return 1;
+  }
+  ByteString folder = ReadSetting(game.settings, "Scenario", "Path", "data");
+  ByteString extension = ReadSetting(game.settings, "Scenario", "Extension", ".txt");
+  std::string shownFolder = Cp932ToUtf8(folder.view());
+
+  PosixFileSystem files;
+  if (!files.SetWorkingDirectory(ByteString(game.folder.string()))) {
+    std::fprintf(stderr, "compile: cannot enter the game folder %s\n", game.folder.c_str());
+    return 1;
+  }
+  switch (files.Classify(folder)) {
+    case PathKind::Missing:
+      std::fprintf(stderr, "compile: scenario folder %s not found in %s\n", shownFolder.c_str(),
+                   game.folder.c_str());
+      return 1;
+    case PathKind::File:
+      std::fprintf(stderr, "compile: the scenario path %s is already a precompiled file\n",
+                   shownFolder.c_str());
+      return 1;
+    case PathKind::Folder:
+      break;
+  }
+
+  ScenarioProgram program;
+  program.CompileFolder(files, folder, extension);
+  size_t fileCount = 0;
+  for (const auto& [key, entry] : program.Labels()) {
+    if (!FindFirstByte(key.c_str(), ':')) ++fileCount;  // labels are "file:label"
+  }
+  if (fileCount == 0) {
+    std::fprintf(stderr, "compile: no scenario files (*%s) in %s\n",
+                 Cp932ToUtf8(extension.view()).c_str(), shownFolder.c_str());
+    return 1;
+  }
+
+  ByteBuffer out;
+  program.WriteCompiledFile(out);
+  std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  file.close();
+  if (!file) {
+    std::fprintf(stderr, "compile: cannot write %s\n", argv[2]);
+    return 1;
+  }
+  std::printf("compiled %zu files, %zu labels, %zu bytes of code into %s\n", fileCount,
+              program.Labels().size() - fileCount, program.Code().size(), argv[2]);
+  return 0;
+}
+
+}  // namespace tsumugi
