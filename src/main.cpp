@@ -10,9 +10,9 @@
 #include "app/command_line.h"
 #include "app/dump_vars.h"
 #include "app/engine.h"
-#include "app/game_folder.h"
 #include "platform/common/stream_log_sink.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -28,22 +28,6 @@ std::string DemoGameFolder() {
   return "games/demo";
 }
 
-// The game folder (absolute) and its settings file name from GAME.
-bool ResolveGame(const std::string& game, PosixFileSystem& files, std::string& folder,
-                 ByteString& settings) {
-  std::error_code ec;
-  fs::path path = fs::absolute(game.empty() ? DemoGameFolder() : game, ec);
-  if (ec || !fs::exists(path, ec)) return false;
-  if (fs::is_directory(path, ec)) {
-    folder = fs::canonical(path, ec).string();
-    settings = FindSettingsFile(files, ByteString(folder.c_str()));
-  } else {
-    folder = fs::canonical(path, ec).parent_path().string();
-    settings = ByteString(path.filename().string().c_str());
-  }
-  return !ec;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,14 +39,12 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 1;
   }
 
-  PosixFileSystem files;
-  std::string folder;
-  ByteString settingsFile;
-  if (!ResolveGame(args.game, files, folder, settingsFile)) {
-    std::fprintf(stderr, "tsumugi: no game at %s\n",
-                 args.game.empty() ? DemoGameFolder().c_str() : args.game.c_str());
+  GameLocation game;
+  if (!LocateGame(args.game.empty() ? DemoGameFolder() : args.game, game, error)) {
+    std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
     return 1;
   }
+  PosixFileSystem files;
 
   StreamLogSink log(args.logOn ? args.logFile : "-");
   StreamLogSink traceSink("-");
@@ -100,8 +82,8 @@ int main(int argc, char** argv) {
   }
 
   auto engine = std::make_unique<Engine>(platform);
-  engine->gameFolder = ByteString(folder.c_str());
-  engine->settings.settingsFile = settingsFile;
+  engine->gameFolder = ByteString(game.folder.c_str());
+  engine->settings.settingsFile = game.settingsFile;
   engine->options.trace = args.trace;
   engine->options.forceStyle = args.forceStyle;
   engine->options.hasUntil = args.hasUntil;

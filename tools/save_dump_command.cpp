@@ -1,4 +1,4 @@
-#include "save_dump_command.h"
+#include "tool_commands.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,5 +7,9 @@ namespace tsumugi {
 
 // compile GAME OUT: the game's scenario folder as one precompiled program file.
 int RunCompile(int argc, char** argv);
+// save dump FILE: every variable of a save file, one a line: first the integers as
+// "int NAME VALUE", then the strings as "str NAME VALUE", in file order, as UTF-8.
+// Exit status: 0 done, 1 the file cannot be read or is damaged, 2 bad usage.
+int RunSaveCommand(int argc, char** argv);
 
 }  // namespace tsumugi

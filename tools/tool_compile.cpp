@@ -7,9 +7,10 @@
 #include "base/byte_buffer.h"
 #include "base/sjis.h"
 #include "base/text_encoding.h"
-#include "game_folder.h"
+#include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
 #include "script/scenario_program.h"
+#include "script/settings.h"
 #include "tool_commands.h"
 
 namespace tsumugi {
@@ -19,21 +20,23 @@ int RunCompile(int argc, char** argv) {
     std::fprintf(stderr, "usage: tsumugi-tool compile GAME OUT\n");
     return 1;
   }
-  GameFolder game;
+  GameLocation game;
   std::string error;
   if (!LocateGame(argv[1], game, error)) {
     std::fprintf(stderr, "compile: %s\n", error.c_str());
     return 1;
   }
-  ByteString folder = ReadSetting(game.settings, "Scenario", "Path", "data");
-  ByteString extension = ReadSetting(game.settings, "Scenario", "Extension", ".txt");
-  std::string shownFolder = Cp932ToUtf8(folder.view());
-
   PosixFileSystem files;
-  if (!files.SetWorkingDirectory(ByteString(game.folder.string()))) {
+  if (!files.SetWorkingDirectory(ByteString(game.folder.c_str()))) {
     std::fprintf(stderr, "compile: cannot enter the game folder %s\n", game.folder.c_str());
     return 1;
   }
+  Settings settings;
+  settings.settingsFile = game.settingsFile;
+  ReadFolderSettings(files, settings);
+  const ByteString& folder = settings.scenarioPath;
+  const ByteString& extension = settings.scenarioExtension;
+  std::string shownFolder = Cp932ToUtf8(folder.view());
   switch (files.Classify(folder)) {
     case PathKind::Missing:
       std::fprintf(stderr, "compile: scenario folder %s not found in %s\n", shownFolder.c_str(),

@@ -16,6 +16,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"compile", "GAME OUT", "compile the game's scenario folder into one program file",
      tsumugi::RunCompile},
+    {"save", "dump FILE", "print the variables a save file holds", tsumugi::RunSaveCommand},
 };
 
 void PrintUsage(std::FILE* to) {

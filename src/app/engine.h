@@ -15,6 +15,7 @@
 #include "script/expression_evaluator.h"
 #include "script/run_state.h"
 #include "script/scenario_program.h"
+#include "script/settings.h"
 #include "script/step_timer.h"
 #include "script/subroutine_stack.h"
 #include "script/user_commands.h"
@@ -23,16 +24,6 @@
 #include "vars/variable_store.h"
 
 namespace tsumugi {
-
-// Folder settings read at start-up; they keep their values for the whole run.
-struct Settings {
-  ByteString settingsFile;  // empty: no settings file, every value is its default
-  ByteString scenarioPath;
-  ByteString scenarioExtension;
-  ByteString savePath;
-  ByteString dataPath;
-  ByteString spiFolder;
-};
 
 // What the command line asks of this run beyond the game.
 struct RunOptions {

@@ -1,5 +1,6 @@
 #include "app/game_folder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/platform.h"
@@ -31,6 +32,8 @@ ByteString FindSettingsFile(FileSystem& files, const ByteString& folder) {
     if (EndsWithIgnoringCase(entry.name, ".exe", stem)) exeStems.push_back(stem);
     if (EndsWithIgnoringCase(entry.name, ".ini", stem)) inis.emplace_back(stem, entry.name);
   }
+  // Listing order differs between file systems; sorted, the choice is the same everywhere.
+  std::sort(exeStems.begin(), exeStems.end(), ByteStringLess());
   for (const ByteString& exe : exeStems) {
     for (const auto& ini : inis) {
       if (ini.first == exe) return ini.second;

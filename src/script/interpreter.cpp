@@ -58,12 +58,13 @@ void Dispatch(Engine& e) {
     // The end of a file inside a subroutine returns from it.
     in.currentLine.AssignBytes(".sub\x02" "exit", 9);
   } else {
-    TraceLine(e);
     if (in.currentLine.empty() || in.currentLine[0] != '.') {
       ExpandVariableRefs(in.currentLine, in.evaluator);
+      TraceLine(e);
       in.runState = run_state::kShowText;
       return;
     }
+    TraceLine(e);
   }
   ByteString word(in.args.Next());
   const CommandInfo* info = FindCommand(word.view());

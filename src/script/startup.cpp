@@ -30,14 +30,7 @@ bool LoadSettingsAndScenario(Engine& e) {
 
   e.random.Seed(e.options.hasSeed ? e.options.seed : e.Now());
 
-  IniFile ini;
-  if (!e.settings.settingsFile.empty()) ini.Load(*e.platform.files, e.settings.settingsFile);
-  e.settings.scenarioPath = ini.Get("Scenario", "Path", "data", kMaxPath);
-  e.settings.scenarioExtension = ini.Get("Scenario", "Extension", ".txt", kMaxPath);
-  e.settings.savePath = ini.Get("Save", "Path", "data", kMaxPath);
-  e.settings.dataPath = ini.Get("Data", "Path", "data", kMaxPath);
-  e.settings.spiFolder = ini.Get("SPI", "Path", "", 255);
-  NormaliseFolderPath(e.settings.spiFolder);
+  ReadFolderSettings(*e.platform.files, e.settings);
 
   e.interp.subroutines.Reserve(20);
   ResetInterpreter(e);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "save_dump_command.h"
+#include "tool_commands.h"
 #include "saves/save_helpers.h"
 #include "vars/save_file.h"
 

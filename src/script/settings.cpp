@@ -1,0 +1,19 @@
+#include "script/settings.h"
+
+#include "script/ini_file.h"
+#include "script/paths.h"
+
+namespace tsumugi {
+
+void ReadFolderSettings(FileSystem& files, Settings& settings) {
+  IniFile ini;
+  if (!settings.settingsFile.empty()) ini.Load(files, settings.settingsFile);
+  settings.scenarioPath = ini.Get("Scenario", "Path", "data", kMaxPath);
+  settings.scenarioExtension = ini.Get("Scenario", "Extension", ".txt", kMaxPath);
+  settings.savePath = ini.Get("Save", "Path", "data", kMaxPath);
+  settings.dataPath = ini.Get("Data", "Path", "data", kMaxPath);
+  settings.spiFolder = ini.Get("SPI", "Path", "", 255);
+  NormaliseFolderPath(settings.spiFolder);
+}
+
+}  // namespace tsumugi

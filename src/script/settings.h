@@ -1,0 +1,23 @@
+// The folder settings of a game, read once at start-up from its settings file.
+#pragma once
+
+#include "base/byte_string.h"
+
+namespace tsumugi {
+
+class FileSystem;
+
+struct Settings {
+  ByteString settingsFile;  // empty: no settings file, every value is its default
+  ByteString scenarioPath;
+  ByteString scenarioExtension;
+  ByteString savePath;
+  ByteString dataPath;
+  ByteString spiFolder;
+};
+
+// Reads "Scenario"/"Path" and "Extension", "Save"/"Path", "Data"/"Path" and "SPI"/"Path" (the
+// last normalised) from settings.settingsFile, relative to the working directory.
+void ReadFolderSettings(FileSystem& files, Settings& settings);
+
+}  // namespace tsumugi
