@@ -11,9 +11,9 @@
 #                    (a written settings file pointing at it) and must give the same results;
 #                    such a game has no settings file of its own
 set -u
-engine=$1
-tool=$2
-dir=$3
+engine=$(realpath "$1")
+tool=$(realpath "$2")
+dir=$(realpath "$3")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
