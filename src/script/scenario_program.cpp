@@ -59,9 +59,11 @@ inline bool IsTrailAt(const uint8_t* boundary, const uint8_t* q) {
   return ((q - r) & 1) != 0;
 }
 
+// Eight bytes with the first in the low byte, whatever the host's byte order.
 inline uint64_t Load64(const uint8_t* p) {
   uint64_t x;
-  std::memcpy(&x, p, 8);  // little-endian hosts only, like the compiled file format
+  std::memcpy(&x, p, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
   return x;
 }
 
@@ -85,7 +87,7 @@ const uint8_t* CopyLineText(const uint8_t* p, const uint8_t* end, uint8_t*& out,
   lineFeed = false;
   while (end - p >= 8) {
     uint64_t x = Load64(p);
-    std::memcpy(o, &x, 8);
+    std::memcpy(o, p, 8);
     uint64_t special = SpecialBytes(x);
     if (!special) {
       o += 8;
@@ -345,9 +347,9 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
 void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* source, size_t size) {
   size_t start = code_.size();
   // No line compiles to more than twice its source bytes (a lone space and its line feed give
-  // four), the end mark adds one and the eight-byte copies of line text may write eight ahead,
-  // so the lines are written straight into room made once. Offsets are 32-bit in the compiled
-  // file format.
+  // four), the end mark adds one and the eight-byte copies of line text may write eight ahead:
+  // with that much room the lines are written without a check, into a buffer kept from file to
+  // file, and the whole file then joins the code. Offsets are 32-bit in the compiled file format.
   if (start > UINT32_MAX - 2 || size > (UINT32_MAX - 2 - start) / 2) return;
   size_t room = 2 * size + 16;
   if (compileBufferSize_ < room) {
