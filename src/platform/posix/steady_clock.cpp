@@ -1,0 +1,16 @@
+#include "platform/posix/steady_clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace tsumugi {
+
+uint32_t SteadyClock::Now() {
+  auto since = std::chrono::steady_clock::now().time_since_epoch();
+  return static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void SteadyClock::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace tsumugi
