@@ -200,6 +200,7 @@ MidiFileError MidiSequence::Build(const uint8_t* data, size_t size) {
   }
 
   uint64_t now = 0;
+  size_t firstAtNow = 0;  // index of the first entry at tick `now`
   // Ticks not yet given to an entry. An event that makes no entry (0xFE) leaves its time to the
   // next entry instead of losing it.
   uint64_t pendingDelta = 0;
@@ -216,8 +217,11 @@ MidiFileError MidiSequence::Build(const uint8_t* data, size_t size) {
   while (!due.empty()) {
     Due next = due.top();
     due.pop();
-    pendingDelta += next.time - now;
-    now = next.time;
+    if (next.time != now) {
+      pendingDelta += next.time - now;
+      now = next.time;
+      firstAtNow = eventCount_;
+    }
     TrackReader& reader = tracks[next.track];
     TrackEvent event = reader.ReadEvent();
 
@@ -242,7 +246,9 @@ MidiFileError MidiSequence::Build(const uint8_t* data, size_t size) {
         size_t offset = markerText_.size();
         markerText_.insert(markerText_.end(), event.payload, event.payload + event.payloadSize);
         markerText_.push_back('\0');
-        if (event.payloadSize == 1 && event.payload[0] == 'L') loopPoint_ = eventCount_;
+        // The loop goes back to the start of the marker's tick, so that everything at that
+        // tick sounds after the jump, whichever track it is in and wherever it merged.
+        if (event.payloadSize == 1 && event.payload[0] == 'L') loopPoint_ = firstAtNow;
         emit(kMeta, kMetaMarker, static_cast<uint8_t>(offset), static_cast<uint8_t>(offset >> 8));
       } else if (event.status == kMeta) {
         emit(0, 0, 0, 0);

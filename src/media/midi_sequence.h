@@ -59,7 +59,8 @@ class MidiSequence {
   size_t SysexSize(size_t i) const { return sysexSpans_[i].size; }
   // The NUL-terminated texts of the first track's markers, back to back.
   const std::vector<char>& markerText() const { return markerText_; }
-  // Index of the entry of the first track's last marker whose text is exactly "L"; 0 = none.
+  // Where a looping song starts again: the index of the first entry at the tick of the first
+  // track's last marker whose text is exactly "L". 0 = none (the song restarts from the top).
   size_t loopPoint() const { return loopPoint_; }
 
   // Playback position, advanced by the player.

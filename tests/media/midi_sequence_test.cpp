@@ -106,7 +106,8 @@ TEST(MidiSequenceTest, MetaEventsAreNoOpsAndFirstTrackMarkersSetTheLoopPoint) {
   a.Text(0, 0x03, "Song")
       .Text(10, 0x06, "L")
       .Text(0, 0x06, "Chorus")
-      .Text(10, 0x06, "L")  // the last "L" wins
+      .Text(10, 0x01, "x")
+      .Text(0, 0x06, "L")  // the last "L" wins; the loop starts at the first entry of its tick
       .Text(0, 0x06, "LL")
       .End();
   b.Text(5, 0x06, "L").End();  // markers of other tracks are no-ops
@@ -118,7 +119,8 @@ TEST(MidiSequenceTest, MetaEventsAreNoOpsAndFirstTrackMarkersSetTheLoopPoint) {
                               "0 00 00 00 00",   // b's end
                               "5 FF 06 00 00",   // "L" at offset 0
                               "0 FF 06 02 00",   // "Chorus"
-                              "10 FF 06 09 00",  // "L"
+                              "10 00 00 00 00",  // text "x"
+                              "0 FF 06 09 00",   // "L"
                               "0 FF 06 0B 00",   // "LL"
                               "0 00 00 00 00",
                           }));
