@@ -11,12 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "media/midi_player.h"
 #include "media/smf_builder.h"
 #include "platform/fluidsynth/fluid_synth_midi_out.h"
+#include "platform/headless/recording_midi_out.h"
 #include "platform/posix/steady_clock.h"
 #include "platform/posix/steady_periodic_timer.h"
 #include "platform/sdl/sdl_audio_mixer.h"
@@ -65,22 +67,30 @@ std::vector<double> WindowLevels(const std::vector<int16_t>& samples, int rate) 
 struct CallLog {
   std::atomic<int> calls{0};
   std::atomic<bool> inside{false};
-  std::atomic<uint32_t> wrongIds{0};
-  uint32_t expectedId = 0;
-  int stopAfter = 0;     // > 0: the callback kills its own timer on that call
-  int restartAfter = 0;  // > 0: the callback starts a new timer on that call
+  std::mutex mutex;
+  std::vector<uint32_t> ids;  // of every call
+  int stopAfter = 0;          // > 0: the callback kills its own timer on that call
+  int restartAfter = 0;       // > 0: the callback starts a new timer on that call
+  std::atomic<uint32_t> restartedId{0};
   PeriodicTimer* timer = nullptr;
   Ms callLength{0};
 
   static void Call(void* context, uint32_t id) {
     auto* log = static_cast<CallLog*>(context);
     log->inside = true;
-    if (id != log->expectedId) ++log->wrongIds;
+    {
+      std::lock_guard<std::mutex> lock(log->mutex);
+      log->ids.push_back(id);
+    }
     int n = ++log->calls;
     if (log->callLength.count() > 0) std::this_thread::sleep_for(log->callLength);
     if (n == log->stopAfter) log->timer->Kill(id);
-    if (n == log->restartAfter) log->expectedId = log->timer->Start(1, &CallLog::Call, log);
+    if (n == log->restartAfter) log->restartedId = log->timer->Start(1, &CallLog::Call, log);
     log->inside = false;
+  }
+  std::vector<uint32_t> Ids() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return ids;
   }
 };
 
@@ -88,16 +98,16 @@ TEST(SteadyPeriodicTimerTest, CallsEveryMillisecondUntilKilled) {
   SteadyPeriodicTimer timer;
   CallLog log;
   log.timer = &timer;
-  log.expectedId = timer.Start(1, &CallLog::Call, &log);
-  ASSERT_NE(log.expectedId, 0u);
+  uint32_t id = timer.Start(1, &CallLog::Call, &log);
+  ASSERT_NE(id, 0u);
   std::this_thread::sleep_for(Ms(100));
-  timer.Kill(log.expectedId);
+  timer.Kill(id);
   int calls = log.calls;
   EXPECT_GT(calls, 20);  // about 100; a loaded machine may lose some
   EXPECT_LE(calls, 101);
   std::this_thread::sleep_for(Ms(20));
   EXPECT_EQ(log.calls, calls);
-  EXPECT_EQ(log.wrongIds, 0u);
+  EXPECT_EQ(log.Ids(), std::vector<uint32_t>(static_cast<size_t>(calls), id));
 }
 
 TEST(SteadyPeriodicTimerTest, KillWaitsForACallInProgress) {
@@ -105,9 +115,9 @@ TEST(SteadyPeriodicTimerTest, KillWaitsForACallInProgress) {
   CallLog log;
   log.timer = &timer;
   log.callLength = Ms(30);
-  log.expectedId = timer.Start(1, &CallLog::Call, &log);
+  uint32_t id = timer.Start(1, &CallLog::Call, &log);
   while (!log.inside) std::this_thread::yield();
-  timer.Kill(log.expectedId);
+  timer.Kill(id);
   EXPECT_FALSE(log.inside);
   int calls = log.calls;
   std::this_thread::sleep_for(Ms(50));
@@ -120,10 +130,40 @@ TEST(SteadyPeriodicTimerTest, TheCallbackMayRestartOrKillItsOwnTimer) {
   log.timer = &timer;
   log.restartAfter = 3;
   log.stopAfter = 6;
-  log.expectedId = timer.Start(1, &CallLog::Call, &log);
+  uint32_t first = timer.Start(1, &CallLog::Call, &log);
   std::this_thread::sleep_for(Ms(100));
-  EXPECT_EQ(log.calls, 6);
-  EXPECT_EQ(log.wrongIds, 0u);
+  uint32_t second = log.restartedId;
+  EXPECT_NE(second, first);
+  EXPECT_EQ(log.Ids(), (std::vector<uint32_t>{first, first, first, second, second, second}));
+}
+
+TEST(MidiPlayerRealTimerTest, StopAlwaysWinsOverTheTimerThread) {
+  // A dense song that loops every 30 ms, so that stops land in ticks, in loop restarts and in
+  // lead-ins. After each Stop nothing more may reach the device.
+  test::SmfTrack t;
+  t.Tempo(0, 1000000);
+  for (int i = 0; i < 10; ++i)
+    t.Event(i == 0 ? 0 : 1, {0x90, 0x3C, 0x64}).Event(0, {0x80, 0x3C, 0});
+  t.Text(0, 0x06, "L").Event(0, {0xB0, 0x07, 0x64}).End(1);
+  std::vector<uint8_t> smf = test::BuildSmf(1000, {t});
+  SteadyClock clock;
+  SteadyPeriodicTimer timer;
+  RecordingMidiOut out(clock);
+  out.SetKeepLines(true);
+  MidiPlayer player(out, timer, clock);
+  for (int round = 0; round < 40; ++round) {
+    if (round % 10 == 0) {
+      ASSERT_TRUE(player.Load(smf.data(), smf.size()));
+    }
+    player.SetLoop(round % 3 != 0);
+    ASSERT_TRUE(player.Play());
+    std::this_thread::sleep_for(std::chrono::microseconds(100 + 4000 * (round % 9)));
+    player.Stop();
+    EXPECT_FALSE(out.isOpen());
+    size_t sent = out.lines().size();
+    std::this_thread::sleep_for(Ms(3));
+    EXPECT_EQ(out.lines().size(), sent) << "round " << round;
+  }
 }
 
 // A constant level at a chosen format.

@@ -28,17 +28,18 @@ SteadyPeriodicTimer::~SteadyPeriodicTimer() {
 }
 
 uint32_t SteadyPeriodicTimer::Start(uint32_t periodMs, Callback callback, void* context) {
+  uint32_t id;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (++lastId_ == 0) ++lastId_;
-    id_ = lastId_;
+    id = id_ = lastId_;
     period_ = std::chrono::milliseconds(periodMs == 0 ? 1 : periodMs);
     callback_ = callback;
     context_ = context;
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
   changed_.notify_all();
-  return lastId_;
+  return id;
 }
 
 void SteadyPeriodicTimer::Kill(uint32_t id) {
