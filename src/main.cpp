@@ -14,6 +14,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/steady_clock.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<HeadlessPlatform> headless;
   std::unique_ptr<SdlPlatform> sdl;
+  SteadyClock steadyClock;
   if (args.headless) {
     headless = std::make_unique<HeadlessPlatform>();
     if (!args.inputFile.empty() && !headless->LoadInputScript(args.inputFile, error)) {
@@ -69,12 +71,12 @@ int main(int argc, char** argv) {
     platform.events = headless.get();
     platform.pointer = headless.get();
   } else {
-    sdl = std::make_unique<SdlPlatform>(args.scale);
+    sdl = std::make_unique<SdlPlatform>(args.scale, steadyClock);
     if (!sdl->Init(error)) {
       std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
       return 1;
     }
-    platform.clock = sdl.get();
+    platform.clock = &steadyClock;
     platform.dialogs = sdl.get();
     platform.video = sdl.get();
     platform.events = sdl.get();
