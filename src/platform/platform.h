@@ -16,6 +16,9 @@
 namespace tsumugi {
 
 class MessageQueue;
+class MidiOut;
+class PeriodicTimer;
+class AudioMixer;
 
 struct LocalTime {
   int32_t year = 0, month = 0, day = 0, weekday = 0;  // weekday: 0 Sunday
@@ -124,6 +127,9 @@ struct Platform {
   EventPump* events = nullptr;
   Pointer* pointer = nullptr;
   LogSink* trace = nullptr;  // --trace output; may be null
+  MidiOut* midiOut = nullptr;          // may be null: no music
+  PeriodicTimer* midiTimer = nullptr;  // the 1 ms timer of the MIDI player
+  AudioMixer* audio = nullptr;         // may be null: no sound device
 };
 
 }  // namespace tsumugi
