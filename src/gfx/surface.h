@@ -24,6 +24,8 @@ class Surface {
   // Exchanges pixels and alpha plane with a surface of the same size.
   bool SwapContents(Surface& other);
   ColorRef GetPixel(int32_t x, int32_t y) const;
+  // Decodes a picture file into the Surface at the picture's size (surface_load_image.cpp).
+  bool LoadImage(const ByteString& path);
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
