@@ -25,6 +25,11 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t length) {
   source->position += length;
 }
 
+// Names with their 0 bytes, as png_set_keep_unknown_chunks wants them.
+const png_byte kSkippedChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0"
+    "sTER\0tEXt\0tIME\0zTXt";
+
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
 
@@ -55,6 +60,11 @@ bool LibraryImageCodecs::DecodePng(const uint8_t* data, size_t size, DecodedImag
     return false;
   }
   png_set_read_fn(png, &source, ReadFromMemory);
+  // Only the header, palette, transparency and pixel data make the picture. Every other chunk
+  // is skipped unread, so none can make libpng allocate what its length field claims.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                              static_cast<int>(sizeof kSkippedChunks / 5));
   png_read_info(png, info);
   png_uint_32 width = 0;
   png_uint_32 height = 0;
