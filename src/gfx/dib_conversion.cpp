@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <vector>
 
 #include "platform/image_codecs.h"
 
@@ -76,12 +75,7 @@ bool BitCountFits(int32_t bits, uint32_t compression) {
 // Rows of one uncompressed bitmap, each converted into `columns` pixels.
 class RowConverter {
  public:
-  explicit RowConverter(const DibInfo& dib) : dib_(dib), fields_(dib.masks) {
-    if (dib.bitsPerPixel == 16) {
-      lookup_.resize(65536);
-      for (uint32_t p = 0; p < 65536; ++p) lookup_[p] = fields_.Convert(p);
-    }
-  }
+  explicit RowConverter(const DibInfo& dib) : dib_(dib), fields_(dib.masks) {}
 
   void Convert(const uint8_t* src, uint16_t* dst, int32_t columns) const {
     switch (dib_.bitsPerPixel) {
@@ -99,7 +93,7 @@ class RowConverter {
         for (int32_t x = 0; x < columns; ++x) dst[x] = PaletteColour(dib_, src[x]);
         break;
       case 16:
-        for (int32_t x = 0; x < columns; ++x) dst[x] = lookup_[ReadU16(src + 2 * x)];
+        for (int32_t x = 0; x < columns; ++x) dst[x] = fields_.Convert(ReadU16(src + 2 * x));
         break;
       case 24:
         for (int32_t x = 0; x < columns; ++x, src += 3) dst[x] = Rgb555(src[2], src[1], src[0]);
@@ -113,7 +107,6 @@ class RowConverter {
  private:
   const DibInfo& dib_;
   BitFields fields_;
-  std::vector<uint16_t> lookup_;
 };
 
 // RLE4 and RLE8: runs, end of line, end of bitmap, deltas and absolute runs. Pixels beyond the

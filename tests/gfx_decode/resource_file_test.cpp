@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -51,11 +52,12 @@ Bytes MakePacked(const PackedSpec& spec) {
   name.push_back(0);
   Bytes file = {'G', 'P', 'L', 'P', 0, 1, 2, 3, 4, 5, 6, 7};
   PutU32(file, spec.infoSize);
-  Bytes info(spec.infoSize, 0);
+  Bytes info(std::max<size_t>(spec.infoSize, 20), 0);
   PutU32At(info, 4, static_cast<uint32_t>(name.size()));
   PutU32At(info, 8, static_cast<uint32_t>(flags.size()));
   PutU32At(info, 12, static_cast<uint32_t>(packed.size()));
   PutU32At(info, 16, spec.unpackedSize);
+  info.resize(spec.infoSize);  // a short block loses its last numbers
   for (const Bytes* part : {&info, &name, &flags, &packed}) {
     file.insert(file.end(), part->begin(), part->end());
   }
