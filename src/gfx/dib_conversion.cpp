@@ -111,8 +111,8 @@ class RowConverter {
 
 // RLE4 and RLE8: runs, end of line, end of bitmap, deltas and absolute runs. Pixels beyond the
 // row or the rectangle are dropped, as the system does; data that ends early ends the drawing.
-void DrawRle(Surface& target, const DibInfo& dib, const uint8_t* bits, size_t size,
-             int32_t height, int32_t lines, int32_t columns) {
+void DrawRle(Surface& target, const DibInfo& dib, const uint8_t* bits, size_t size, int32_t height,
+             int32_t lines, int32_t columns) {
   bool four = dib.compression == kDibRle4;
   int64_t x = 0;
   int64_t row = 0;  // counted from the bottom

@@ -28,8 +28,8 @@ bool DecodeK16(const uint8_t* data, size_t size, Surface& out) {
 
   size_t pixelBytes = bits / 8;
   size_t rowBytes = (size_t(width) * pixelBytes + 3) & ~size_t{3};
-  uint64_t needed = uint64_t{offset} + uint64_t(rowBytes) * uint64_t(height - 1) +
-                    uint64_t(width) * pixelBytes;
+  uint64_t needed =
+      uint64_t{offset} + uint64_t(rowBytes) * uint64_t(height - 1) + uint64_t(width) * pixelBytes;
   if (needed > size) return false;
   if (bits == 8 && kPaletteOffset + kPaletteBytes > size) return false;
   for (int32_t y = 0; y < height; ++y) {

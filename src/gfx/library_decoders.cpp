@@ -45,6 +45,8 @@ bool DecodeGif(ImageCodecs& codecs, const uint8_t* data, size_t size, Surface& o
       data[5] != 'a') {
     return false;
   }
+  // The picture keeps its own pixel size. The system loader went through HIMETRIC units and
+  // back with a float factor, which loses a pixel for most sizes (a 1 x 1 GIF became 0 x 0).
   DecodedImage image;
   return codecs.DecodeGif(data, size, image) && image.channels == 3 && StoreDecoded(image, out);
 }

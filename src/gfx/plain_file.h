@@ -15,12 +15,12 @@ namespace tsumugi {
 // The open modes and the standard mode strings they stand for. Text and binary modes behave
 // alike: there is no line-end translation to make on this system.
 enum OpenMode : int32_t {
-  kOpenReadText = 2,     // "r"
-  kOpenRead = 3,         // "rb", what every caller uses
-  kOpenWriteText = 4,    // "w"
-  kOpenWrite = 5,        // "wb"
-  kOpenAppendText = 8,   // "a+"
-  kOpenAppend = 9,       // "a+b"
+  kOpenReadText = 2,    // "r"
+  kOpenRead = 3,        // "rb", what every caller uses
+  kOpenWriteText = 4,   // "w"
+  kOpenWrite = 5,       // "wb"
+  kOpenAppendText = 8,  // "a+"
+  kOpenAppend = 9,      // "a+b"
 };
 
 class PlainFile {

@@ -30,8 +30,8 @@ class Surface {
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   int32_t BitsPerPixel() const { return bitsPerPixel_; }
-  int32_t Stride() const { return stride_; }          // bytes per row
-  int32_t Pitch() const { return stride_ / 2; }       // pixels per row
+  int32_t Stride() const { return stride_; }     // bytes per row
+  int32_t Pitch() const { return stride_ / 2; }  // pixels per row
   bool IsCreated() const { return pixels_ != nullptr; }
   uint16_t* Pixels() { return pixels_.get(); }
   const uint16_t* Pixels() const { return pixels_.get(); }

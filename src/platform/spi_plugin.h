@@ -56,8 +56,8 @@ typedef int (*SpiIsSupportedFunction)(const char* filename, const void* data);
 typedef int (*SpiGetPictureInfoFunction)(const char* buf, long len, unsigned int flag,
                                          struct SpiPictureInfo* info);
 typedef int (*SpiGetPictureFunction)(const char* buf, long len, unsigned int flag,
-                                     void** bitmap_info, void** bits,
-                                     SpiProgressCallback progress, long data);
+                                     void** bitmap_info, void** bits, SpiProgressCallback progress,
+                                     long data);
 
 #ifdef __cplusplus
 }

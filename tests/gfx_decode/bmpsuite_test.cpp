@@ -20,20 +20,32 @@ std::filesystem::path Suite() { return test::TestData() / "bmpsuite"; }
 // The reference rendering of each good file.
 const std::map<std::string, std::string>& References() {
   static const std::map<std::string, std::string> refs = {
-      {"pal1.bmp", "pal1.png"},         {"pal1wb.bmp", "pal1.png"},
-      {"pal1bg.bmp", "pal1bg.png"},     {"pal4.bmp", "pal4.png"},
-      {"pal4gs.bmp", "pal4gs.png"},     {"pal4rle.bmp", "pal4.png"},
-      {"pal8.bmp", "pal8.png"},         {"pal8-0.bmp", "pal8.png"},
-      {"pal8gs.bmp", "pal8gs.png"},     {"pal8rle.bmp", "pal8.png"},
-      {"pal8w126.bmp", "pal8w126.png"}, {"pal8w125.bmp", "pal8w125.png"},
-      {"pal8w124.bmp", "pal8w124.png"}, {"pal8topdown.bmp", "pal8.png"},
+      {"pal1.bmp", "pal1.png"},
+      {"pal1wb.bmp", "pal1.png"},
+      {"pal1bg.bmp", "pal1bg.png"},
+      {"pal4.bmp", "pal4.png"},
+      {"pal4gs.bmp", "pal4gs.png"},
+      {"pal4rle.bmp", "pal4.png"},
+      {"pal8.bmp", "pal8.png"},
+      {"pal8-0.bmp", "pal8.png"},
+      {"pal8gs.bmp", "pal8gs.png"},
+      {"pal8rle.bmp", "pal8.png"},
+      {"pal8w126.bmp", "pal8w126.png"},
+      {"pal8w125.bmp", "pal8w125.png"},
+      {"pal8w124.bmp", "pal8w124.png"},
+      {"pal8topdown.bmp", "pal8.png"},
       {"pal8nonsquare.bmp", "pal8nonsquare-e.png"},
-      {"pal8os2.bmp", "pal8.png"},      {"pal8v4.bmp", "pal8.png"},
-      {"pal8v5.bmp", "pal8.png"},       {"rgb16.bmp", "rgb16.png"},
-      {"rgb16bfdef.bmp", "rgb16.png"},  {"rgb16-565.bmp", "rgb16-565.png"},
+      {"pal8os2.bmp", "pal8.png"},
+      {"pal8v4.bmp", "pal8.png"},
+      {"pal8v5.bmp", "pal8.png"},
+      {"rgb16.bmp", "rgb16.png"},
+      {"rgb16bfdef.bmp", "rgb16.png"},
+      {"rgb16-565.bmp", "rgb16-565.png"},
       {"rgb16-565pal.bmp", "rgb16-565.png"},
-      {"rgb24.bmp", "rgb24.png"},       {"rgb24pal.bmp", "rgb24.png"},
-      {"rgb32.bmp", "rgb24.png"},       {"rgb32bfdef.bmp", "rgb24.png"},
+      {"rgb24.bmp", "rgb24.png"},
+      {"rgb24pal.bmp", "rgb24.png"},
+      {"rgb32.bmp", "rgb24.png"},
+      {"rgb32bfdef.bmp", "rgb24.png"},
       {"rgb32bf.bmp", "rgb24.png"},
   };
   return refs;
@@ -87,10 +99,9 @@ TEST(BmpSuite, BadFilesAreRefusedOrStayInsideTheFile) {
   if (!std::filesystem::exists(Suite() / "b")) GTEST_SKIP() << "no " << Suite();
   // Damage the conversion cannot take; the rest (wrong sizes in fields that are not used,
   // palette indices past the palette, RLE runs past the rows) decode, clipped.
-  const std::vector<std::string> refused = {"badbitcount.bmp", "badheadersize.bmp",
-                                            "badplanes.bmp",   "badwidth.bmp",
-                                            "reallybig.bmp",   "rletopdown.bmp",
-                                            "shortfile.bmp"};
+  const std::vector<std::string> refused = {
+      "badbitcount.bmp", "badheadersize.bmp", "badplanes.bmp", "badwidth.bmp",
+      "reallybig.bmp",   "rletopdown.bmp",    "shortfile.bmp"};
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(Suite() / "b")) {
     std::string name = entry.path().filename().string();

@@ -67,10 +67,10 @@ TEST(GifDecoder, OnlyTheFirstImageIsDrawnAndTransparencyIsBlack) {
     const char* file;
     std::vector<uint16_t> pixels;
   } cases[] = {
-      {"pygif-transparent.gif", {K, G, B, W}},             // the red pixel is transparent
-      {"pygif-images-combine.gif", {R, K, K, K}},          // four images, only the first
-      {"pygif-missing-pixels.gif", {W, K, K, K}},          // a 1 x 1 image on a 2 x 2 screen
-      {"pygif-image-outside-bg.gif", {K, K, K, K}},        // placed beyond the screen
+      {"pygif-transparent.gif", {K, G, B, W}},               // the red pixel is transparent
+      {"pygif-images-combine.gif", {R, K, K, K}},            // four images, only the first
+      {"pygif-missing-pixels.gif", {W, K, K, K}},            // a 1 x 1 image on a 2 x 2 screen
+      {"pygif-image-outside-bg.gif", {K, K, K, K}},          // placed beyond the screen
       {"pygif-dispose-restore-previous.gif", {K, K, K, K}},  // its first image is black
   };
   LibraryImageCodecs codecs;
@@ -128,8 +128,8 @@ TEST(GifDecoder, OtherVersionsAreLeftToTheSystemLoader) {
 
 // djpeg's PPM output: "P6" (or "P5" for grey), the size, 255, the samples.
 std::string PpmHash(const DecodedImage& image, bool grey) {
-  std::string header = std::string(grey ? "P5" : "P6") + "\n" + std::to_string(image.width) +
-                       " " + std::to_string(image.height) + "\n255\n";
+  std::string header = std::string(grey ? "P5" : "P6") + "\n" + std::to_string(image.width) + " " +
+                       std::to_string(image.height) + "\n255\n";
   Bytes ppm(header.begin(), header.end());
   for (size_t i = 0; i < image.pixels.size(); i += grey ? 3 : 1) ppm.push_back(image.pixels[i]);
   return test::Sha256Hex(ppm);
@@ -181,9 +181,9 @@ TEST(JpegDecoder, TakesTheSystemLoadersPlaceAndRefusesWhatItCannotRead) {
   // Each pixel is the decoded colour cut to five bits a channel.
   DecodedImage image;
   ASSERT_TRUE(codecs.DecodeJpeg(file.data(), file.size(), image));
-  EXPECT_EQ(s.Row(10)[20], test::Rgb(image.pixels[(10 * 227 + 20) * 3],
-                                     image.pixels[(10 * 227 + 20) * 3 + 1],
-                                     image.pixels[(10 * 227 + 20) * 3 + 2]));
+  EXPECT_EQ(s.Row(10)[20],
+            test::Rgb(image.pixels[(10 * 227 + 20) * 3], image.pixels[(10 * 227 + 20) * 3 + 1],
+                      image.pixels[(10 * 227 + 20) * 3 + 2]));
 
   Bytes twelveBit = test::ReadHostFile(Jpegs() / "monkey12.jpg");
   EXPECT_FALSE(DecodePicture(services, "m.jpg", twelveBit.data(), twelveBit.size(), s));

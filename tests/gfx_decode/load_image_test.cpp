@@ -9,7 +9,7 @@
 namespace tsumugi {
 namespace {
 
-using test::BmpSpec;
+using test::BmpLayout;
 using test::Bytes;
 using test::MemoryFileSystem;
 using test::PixelsOf;
@@ -52,8 +52,8 @@ TEST_F(LoadImage, ReadsPlainAndPackedFilesOfEveryFormat) {
   files_.Put("data\\red.bmp", Bmp(255, 0, 0));
   files_.Put("data\\green.dpa", PackLiterally(Bmp(0, 255, 0)));
   files_.Put("data\\blue.png", test::MakePng({1, 1, 8, 2, {{0, 0, 255}}, {}, {}}));
-  Bytes k16 = {'K', '1', '6', 0, 0, 0, 0, 0, 52, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-               1, 0, 0, 0, 16, 0, 0, 0};
+  Bytes k16 = {'K', '1', '6', 0, 0, 0, 0, 0, 52, 0, 0,  0, 0, 0,
+               0,   0,   1,   0, 0, 0, 1, 0, 0,  0, 16, 0, 0, 0};
   k16.resize(52, 0);
   k16.insert(k16.end(), {0xFF, 0x7F, 0, 0});
   files_.Put("data\\white.k16", k16);

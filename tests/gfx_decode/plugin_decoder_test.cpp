@@ -1,6 +1,5 @@
 // Picture plug-ins built by the tests (plugin/*.c) and loaded from a game folder on disk.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include "gfx/picture_decoders.h"
@@ -56,12 +55,13 @@ Bytes Tiny(uint16_t width, uint16_t height, uint8_t bits, const Bytes& pixels) {
 }
 
 TEST_F(PluginDecoder, TheFirstPluginThatReadsTheFileDecodesIt) {
-  Bytes file = Tiny(3, 2, 24, {255, 0, 0, 0, 255, 0, 0, 0, 255,  //
-                               255, 255, 255, 0, 0, 0, 8, 16, 24});
+  Bytes file = Tiny(3, 2, 24,
+                    {255, 0, 0, 0, 255, 0, 0, 0, 255,  //
+                     255, 255, 255, 0, 0, 0, 8, 16, 24});
   Surface s;
   ASSERT_TRUE(Decode(file, s));
-  EXPECT_EQ(PixelsOf(s), (std::vector<uint16_t>{0x7C00, 0x03E0, 0x001F, 0x7FFF, 0,
-                                                test::Rgb(8, 16, 24)}));
+  EXPECT_EQ(PixelsOf(s),
+            (std::vector<uint16_t>{0x7C00, 0x03E0, 0x001F, 0x7FFF, 0, test::Rgb(8, 16, 24)}));
   EXPECT_EQ(s.Alpha(), nullptr);
 }
 

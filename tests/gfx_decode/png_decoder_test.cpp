@@ -15,37 +15,37 @@ namespace {
 using test::Bytes;
 using test::MakePng;
 using test::PixelsOf;
-using test::PngSpec;
+using test::PngLayout;
 using test::Rgb;
 
 constexpr uint16_t R = 0x7C00, G = 0x03E0, B = 0x001F, W = 0x7FFF, K = 0;
 
 struct PngCase {
   const char* what;
-  PngSpec spec;
+  PngLayout layout;
   std::vector<uint16_t> pixels;
   std::vector<uint8_t> alpha;  // empty: no AlphaPlane
 };
 
-PngSpec Png(uint32_t width, uint32_t height, uint8_t depth, uint8_t type, std::vector<Bytes> rows,
-             Bytes palette = {}, Bytes transparency = {}) {
+PngLayout Png(uint32_t width, uint32_t height, uint8_t depth, uint8_t type, std::vector<Bytes> rows,
+              Bytes palette = {}, Bytes transparency = {}) {
   return {width, height, depth, type, std::move(rows), std::move(palette), std::move(transparency)};
 }
 
-PngCase Case(const char* what, PngSpec spec, std::vector<uint16_t> pixels,
+PngCase Case(const char* what, PngLayout layout, std::vector<uint16_t> pixels,
              std::vector<uint8_t> alpha = {}) {
-  return {what, std::move(spec), std::move(pixels), std::move(alpha)};
+  return {what, std::move(layout), std::move(pixels), std::move(alpha)};
 }
 
 std::vector<PngCase> GoodCases() {
   const Bytes palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
   std::vector<PngCase> cases;
-  cases.push_back(Case("RGB 8", Png(2, 1, 8, 2, {{255, 0, 0, 0x0F, 0x88, 0xF7}}),
-                       {R, Rgb(0x0F, 0x88, 0xF7)}));
-  cases.push_back(Case("RGB 16 keeps the high bytes",
-                       Png(2, 1, 16, 2, {{0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x80, 0xFF, 0x07,
-                                          0xFF, 0xF8, 0x00}}),
-                       {R, Rgb(0x80, 0x07, 0xF8)}));
+  cases.push_back(
+      Case("RGB 8", Png(2, 1, 8, 2, {{255, 0, 0, 0x0F, 0x88, 0xF7}}), {R, Rgb(0x0F, 0x88, 0xF7)}));
+  cases.push_back(Case(
+      "RGB 16 keeps the high bytes",
+      Png(2, 1, 16, 2, {{0xFF, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x80, 0xFF, 0x07, 0xFF, 0xF8, 0x00}}),
+      {R, Rgb(0x80, 0x07, 0xF8)}));
   cases.push_back(Case("RGB with alpha 8", Png(2, 1, 8, 6, {{0, 0, 255, 200, 255, 255, 255, 0}}),
                        {B, W}, {200, 0}));
   cases.push_back(Case("RGB with alpha 16",
@@ -59,16 +59,15 @@ std::vector<PngCase> GoodCases() {
   cases.push_back(Case("grey 16", Png(1, 1, 16, 0, {{0xC0, 0x11}}), {Rgb(0xC0, 0xC0, 0xC0)}));
   cases.push_back(Case("grey 8 with tRNS", Png(2, 1, 8, 0, {{0x80, 0xFF}}, {}, {0x00, 0x80}),
                        {Rgb(0x80, 0x80, 0x80), W}, {0, 255}));
-  cases.push_back(Case("grey 1 with tRNS", Png(2, 1, 1, 0, {{0x80}}, {}, {0x00, 0x00}), {W, K},
-                       {255, 0}));
+  cases.push_back(
+      Case("grey 1 with tRNS", Png(2, 1, 1, 0, {{0x80}}, {}, {0x00, 0x00}), {W, K}, {255, 0}));
   cases.push_back(Case("RGB 8 with tRNS",
-                       Png(2, 1, 8, 2, {{255, 0, 0, 0, 0, 255}}, {}, {0, 0, 0, 0, 0, 255}),
-                       {R, B}, {255, 0}));
+                       Png(2, 1, 8, 2, {{255, 0, 0, 0, 0, 255}}, {}, {0, 0, 0, 0, 0, 255}), {R, B},
+                       {255, 0}));
   cases.push_back(Case("palette 1", Png(3, 1, 1, 3, {{0x40}}, palette), {R, G, R}));
   cases.push_back(Case("palette 2", Png(4, 1, 2, 3, {{0x1B}}, palette), {R, G, B, W}));
   cases.push_back(Case("palette 4, two rows",
-                       Png(3, 2, 4, 3, {{0x01, 0x20}, {0x32, 0x10}}, palette),
-                       {R, G, B, W, B, G}));
+                       Png(3, 2, 4, 3, {{0x01, 0x20}, {0x32, 0x10}}, palette), {R, G, B, W, B, G}));
   cases.push_back(Case("palette 8", Png(3, 1, 8, 3, {{3, 2, 1}}, palette), {W, B, G}));
   cases.push_back(Case("palette with tRNS shorter than the palette",
                        Png(3, 1, 8, 3, {{0, 1, 3}}, palette, {10, 0}), {R, G, W}, {10, 0, 255}));
@@ -78,10 +77,10 @@ std::vector<PngCase> GoodCases() {
 TEST(PngDecoder, ExpandsCutsAndWidensAsAsked) {
   LibraryImageCodecs codecs;
   for (const PngCase& c : GoodCases()) {
-    Bytes file = MakePng(c.spec);
+    Bytes file = MakePng(c.layout);
     Surface s;
     ASSERT_TRUE(DecodePng(codecs, file.data(), file.size(), s)) << c.what;
-    EXPECT_EQ(s.Width(), static_cast<int32_t>(c.spec.width)) << c.what;
+    EXPECT_EQ(s.Width(), static_cast<int32_t>(c.layout.width)) << c.what;
     EXPECT_EQ(PixelsOf(s), c.pixels) << c.what;
     EXPECT_EQ(test::AlphaOf(s), c.alpha) << c.what;
   }

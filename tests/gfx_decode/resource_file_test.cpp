@@ -1,3 +1,5 @@
+#include "gfx/resource_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +8,6 @@
 
 #include "gfx/packed_file.h"
 #include "gfx/plain_file.h"
-#include "gfx/resource_file.h"
 #include "gfx_decode/test_support.h"
 
 namespace tsumugi {
@@ -28,7 +29,7 @@ Token Ref(int distance, int length) {
   return {false, static_cast<uint16_t>((distance - 3) << 4 | (length - 3))};
 }
 
-struct PackedSpec {
+struct PackedLayout {
   std::vector<Token> tokens;
   uint32_t unpackedSize = 0;
   uint32_t infoSize = 20;
@@ -36,11 +37,11 @@ struct PackedSpec {
 };
 
 // Header, info block, name, flags, tokens; the sizes in the info block match what follows.
-Bytes MakePacked(const PackedSpec& spec) {
-  Bytes flags((spec.tokens.size() + 7) / 8, 0);
+Bytes MakePacked(const PackedLayout& layout) {
+  Bytes flags((layout.tokens.size() + 7) / 8, 0);
   Bytes packed;
-  for (size_t i = 0; i < spec.tokens.size(); ++i) {
-    const Token& t = spec.tokens[i];
+  for (size_t i = 0; i < layout.tokens.size(); ++i) {
+    const Token& t = layout.tokens[i];
     if (t.literal) {
       flags[i / 8] |= static_cast<uint8_t>(1 << (i % 8));
       packed.push_back(static_cast<uint8_t>(t.value));
@@ -48,16 +49,16 @@ Bytes MakePacked(const PackedSpec& spec) {
       test::PutU16(packed, t.value);
     }
   }
-  Bytes name(spec.name.begin(), spec.name.end());
+  Bytes name(layout.name.begin(), layout.name.end());
   name.push_back(0);
   Bytes file = {'G', 'P', 'L', 'P', 0, 1, 2, 3, 4, 5, 6, 7};
-  PutU32(file, spec.infoSize);
-  Bytes info(std::max<size_t>(spec.infoSize, 20), 0);
+  PutU32(file, layout.infoSize);
+  Bytes info(std::max<size_t>(layout.infoSize, 20), 0);
   PutU32At(info, 4, static_cast<uint32_t>(name.size()));
   PutU32At(info, 8, static_cast<uint32_t>(flags.size()));
   PutU32At(info, 12, static_cast<uint32_t>(packed.size()));
-  PutU32At(info, 16, spec.unpackedSize);
-  info.resize(spec.infoSize);  // a short block loses its last numbers
+  PutU32At(info, 16, layout.unpackedSize);
+  info.resize(layout.infoSize);  // a short block loses its last numbers
   for (const Bytes* part : {&info, &name, &flags, &packed}) {
     file.insert(file.end(), part->begin(), part->end());
   }
@@ -81,8 +82,9 @@ TEST(PackedFile, LiteralsAndBackReferences) {
   EXPECT_EQ(Unpacked(MakePacked({{Lit('a'), Lit('b'), Lit('c'), Ref(3, 18)}, 21})),
             "abcabcabcabcabcabcabc");
   // Longer distances reach back past the bytes just written.
-  EXPECT_EQ(Unpacked(MakePacked({{Lit('1'), Lit('2'), Lit('3'), Lit('4'), Ref(4, 3), Lit('!')}, 8})),
-            "1234123!");
+  EXPECT_EQ(
+      Unpacked(MakePacked({{Lit('1'), Lit('2'), Lit('3'), Lit('4'), Ref(4, 3), Lit('!')}, 8})),
+      "1234123!");
   // More than eight tokens use the second flag byte.
   std::vector<Token> ten;
   for (char c = 'a'; c < 'k'; ++c) ten.push_back(Lit(c));
@@ -208,7 +210,8 @@ TEST(ResourceFile, MissingDamagedAndBadModeDoNotOpen) {
 
 TEST(ResourceFile, MemoryStorageSeeksAndReads) {
   MemoryFileSystem files;
-  files.Put("m.mid", MakePacked({{Lit('M'), Lit('T'), Lit('h'), Lit('d'), Lit('\n'), Lit('z')}, 6}));
+  files.Put("m.mid",
+            MakePacked({{Lit('M'), Lit('T'), Lit('h'), Lit('d'), Lit('\n'), Lit('z')}, 6}));
   ResourceFile file(files);
   ASSERT_EQ(file.Open("m.mid", kOpenRead), 1);
   char head[4];

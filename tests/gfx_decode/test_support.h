@@ -83,7 +83,7 @@ inline uint16_t Rgb(uint8_t r, uint8_t g, uint8_t b) {
 
 // A BMP with a 40-byte (or larger) info header: palette entries as 0x00RRGGBB, masks written
 // after the header for bit fields, and the pixel bytes exactly as given.
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 0;
   int32_t height = 0;
   uint16_t bits = 24;
@@ -95,33 +95,33 @@ struct BmpSpec {
   Bytes pixels;
 };
 
-inline Bytes MakeBmp(const BmpSpec& spec) {
+inline Bytes MakeBmp(const BmpLayout& layout) {
   Bytes b = {'B', 'M'};
   PutU32(b, 0);  // file size, patched below
   PutU32(b, 0);
   PutU32(b, 0);  // pixel offset, patched below
-  PutU32(b, spec.headerSize);
-  PutU32(b, static_cast<uint32_t>(spec.width));
-  PutU32(b, static_cast<uint32_t>(spec.height));
+  PutU32(b, layout.headerSize);
+  PutU32(b, static_cast<uint32_t>(layout.width));
+  PutU32(b, static_cast<uint32_t>(layout.height));
   PutU16(b, 1);
-  PutU16(b, spec.bits);
-  PutU32(b, spec.compression);
-  PutU32(b, static_cast<uint32_t>(spec.pixels.size()));
+  PutU16(b, layout.bits);
+  PutU32(b, layout.compression);
+  PutU32(b, static_cast<uint32_t>(layout.pixels.size()));
   PutU32(b, 2835);
   PutU32(b, 2835);
-  PutU32(b, spec.coloursUsed);
+  PutU32(b, layout.coloursUsed);
   PutU32(b, 0);
-  size_t headerEnd = 14 + spec.headerSize;
+  size_t headerEnd = 14 + layout.headerSize;
   size_t maskAt = b.size();
   b.resize(headerEnd, 0);
-  if (spec.headerSize > 40) {
-    for (size_t i = 0; i < spec.masks.size(); ++i) PutU32At(b, maskAt + 4 * i, spec.masks[i]);
+  if (layout.headerSize > 40) {
+    for (size_t i = 0; i < layout.masks.size(); ++i) PutU32At(b, maskAt + 4 * i, layout.masks[i]);
   } else {
-    for (uint32_t m : spec.masks) PutU32(b, m);
+    for (uint32_t m : layout.masks) PutU32(b, m);
   }
-  for (uint32_t c : spec.palette) PutU32(b, c);
+  for (uint32_t c : layout.palette) PutU32(b, c);
   PutU32At(b, 10, static_cast<uint32_t>(b.size()));
-  b.insert(b.end(), spec.pixels.begin(), spec.pixels.end());
+  b.insert(b.end(), layout.pixels.begin(), layout.pixels.end());
   PutU32At(b, 2, static_cast<uint32_t>(b.size()));
   return b;
 }
@@ -168,7 +168,7 @@ inline Bytes StoredZlib(const Bytes& raw) {
 }
 
 // A non-interlaced PNG; `rows` hold the packed samples of each row without the filter byte.
-struct PngSpec {
+struct PngLayout {
   uint32_t width = 0;
   uint32_t height = 0;
   uint8_t depth = 8;
@@ -178,18 +178,18 @@ struct PngSpec {
   Bytes transparency;
 };
 
-inline Bytes MakePng(const PngSpec& spec) {
+inline Bytes MakePng(const PngLayout& layout) {
   Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   Bytes header;
-  for (uint32_t v : {spec.width, spec.height}) {
+  for (uint32_t v : {layout.width, layout.height}) {
     for (int i = 3; i >= 0; --i) header.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
-  header.insert(header.end(), {spec.depth, spec.colourType, 0, 0, 0});
+  header.insert(header.end(), {layout.depth, layout.colourType, 0, 0, 0});
   PutChunk(png, "IHDR", header);
-  if (!spec.palette.empty()) PutChunk(png, "PLTE", spec.palette);
-  if (!spec.transparency.empty()) PutChunk(png, "tRNS", spec.transparency);
+  if (!layout.palette.empty()) PutChunk(png, "PLTE", layout.palette);
+  if (!layout.transparency.empty()) PutChunk(png, "tRNS", layout.transparency);
   Bytes raw;
-  for (const Bytes& row : spec.rows) {
+  for (const Bytes& row : layout.rows) {
     raw.push_back(0);
     raw.insert(raw.end(), row.begin(), row.end());
   }

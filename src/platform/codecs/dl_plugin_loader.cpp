@@ -41,8 +41,8 @@ class DlPictureLibrary : public PictureLibrary {
                          PluginPictureInfo& info) override {
     if (!getPictureInfo_) return -1;
     SpiPictureInfo raw{};
-    int result = getPictureInfo_(reinterpret_cast<const char*>(data), static_cast<long>(size),
-                                 flag, &raw);
+    int result =
+        getPictureInfo_(reinterpret_cast<const char*>(data), static_cast<long>(size), flag, &raw);
     info.left = raw.left;
     info.top = raw.top;
     info.width = raw.width;
@@ -53,8 +53,7 @@ class DlPictureLibrary : public PictureLibrary {
     return result;
   }
 
-  int32_t GetPicture(const uint8_t* data, size_t size, uint32_t flag,
-                     PluginPicture& out) override {
+  int32_t GetPicture(const uint8_t* data, size_t size, uint32_t flag, PluginPicture& out) override {
     if (!getPicture_) return -1;
     void* info = nullptr;
     void* bits = nullptr;

@@ -1,11 +1,15 @@
 // JPEG through libjpeg-turbo, reading from memory. Its errors arrive by longjmp, so nothing with
 // a destructor is created between the setjmp and the end of the decoding.
 #include <csetjmp>
-#include <cstdio>  // jpeglib.h needs FILE
+#include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+// jpeglib.h needs size_t and FILE declared before it.
+// clang-format off
 #include <jpeglib.h>
+// clang-format on
 
 #include "platform/codecs/library_codecs.h"
 
