@@ -87,12 +87,14 @@ bool LibraryImageCodecs::DecodePng(const uint8_t* data, size_t size, DecodedImag
   if (channels == 0 || depth != 8 || png_get_rowbytes(png, info) != rowBytes) {
     png_error(png, "unsupported result type");
   }
+  bool allocated = true;
   try {
     out.pixels.resize(rowBytes * height);
     rows.resize(height);
   } catch (const std::bad_alloc&) {
-    png_error(png, "out of memory");
+    allocated = false;  // the longjmp must not leave from inside the handler
   }
+  if (!allocated) png_error(png, "out of memory");
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = out.pixels.data() + rowBytes * y;
   png_read_image(png, rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
