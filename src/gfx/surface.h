@@ -24,12 +24,14 @@ class Surface {
   // Exchanges pixels and alpha plane with a surface of the same size.
   bool SwapContents(Surface& other);
   ColorRef GetPixel(int32_t x, int32_t y) const;
+  // Decodes a picture file into the Surface at the picture's size (surface_load_image.cpp).
+  bool LoadImage(const ByteString& path);
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
   int32_t BitsPerPixel() const { return bitsPerPixel_; }
-  int32_t Stride() const { return stride_; }          // bytes per row
-  int32_t Pitch() const { return stride_ / 2; }       // pixels per row
+  int32_t Stride() const { return stride_; }     // bytes per row
+  int32_t Pitch() const { return stride_ / 2; }  // pixels per row
   bool IsCreated() const { return pixels_ != nullptr; }
   uint16_t* Pixels() { return pixels_.get(); }
   const uint16_t* Pixels() const { return pixels_.get(); }
