@@ -9,6 +9,7 @@
 #include "app/frame_state.h"
 #include "app/message_queue.h"
 #include "base/byte_string.h"
+#include "gfx/image_cache.h"
 #include "gfx/surface.h"
 #include "media/midi_player.h"
 #include "platform/platform.h"
@@ -66,6 +67,7 @@ struct Graphics {
   Surface back;
   Surface screen;
   std::vector<std::unique_ptr<Surface>> offscreens;
+  std::unique_ptr<ImageCache> imageCache;
   bool waitMarkOn = false;
 };
 

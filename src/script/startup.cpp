@@ -2,6 +2,7 @@
 
 #include "app/app_commands.h"
 #include "app/engine.h"
+#include "gfx/picture_decoders.h"
 #include "script/config_script.h"
 #include "script/ini_file.h"
 #include "script/interpreter.h"
@@ -31,6 +32,14 @@ bool LoadSettingsAndScenario(Engine& e) {
   e.random.Seed(e.options.hasSeed ? e.options.seed : e.Now());
 
   ReadFolderSettings(*e.platform.files, e.settings);
+  // Plug-ins are loaded from the folder only when a picture is decoded.
+  PictureServices pictures;
+  pictures.files = e.platform.files;
+  pictures.codecs = e.platform.codecs;
+  pictures.plugins = e.platform.plugins;
+  pictures.spiFolder = e.settings.spiFolder;
+  SetPictureServices(pictures);
+  e.gfx.imageCache->SetCapacity(2);
 
   e.interp.subroutines.Reserve(20);
   ResetInterpreter(e);

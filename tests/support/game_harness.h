@@ -9,6 +9,7 @@
 #include "app/capp.h"
 #include "app/engine.h"
 #include "base/text_encoding.h"
+#include "platform/codecs/library_codecs.h"
 #include "platform/headless/headless_platform.h"
 #include "support/memory_file_system.h"
 
@@ -41,6 +42,7 @@ class GameHarness {
     platform_.events = &headless_;
     platform_.pointer = &headless_;
     platform_.files = &files;
+    platform_.codecs = &codecs_;
   }
 
   // Adds a scenario file under data/, written in UTF-8 and stored as Shift-JIS.
@@ -73,6 +75,7 @@ class GameHarness {
 
  private:
   HeadlessPlatform headless_;
+  LibraryImageCodecs codecs_;
   RecordingDialogs dialogs_;
   Platform platform_;
 };
