@@ -188,9 +188,23 @@ TSUMUGI_AVX2 void ScaleKeyedAvx2(const BlitArea& a, uint16_t key, int32_t level,
   }
 }
 
-// AlphaPixel, sixteen at a time. The differences are multiplied where the channels stand: red
-// and green by a signed high multiply with the weight pre-shifted so that the product's high half
-// is already floor(diff * q / 32), blue by a low multiply and an arithmetic shift.
+// AlphaPixel, sixteen at a time. Each channel's difference is multiplied where the channel
+// stands: red and green by a signed high multiply with the weight pre-shifted so that the high
+// half is floor(diff * q / 32), blue by a low multiply and an arithmetic shift. The result is the
+// sum of the three moves, each shifted back into its channel, as one 16-bit value: added to the
+// destination's channels, every channel stays within 0..31, so no carry crosses into the next.
+TSUMUGI_AVX2 inline V AlphaMoves(V vs, V vd, V av) {
+  // q = a * 33 >> 8, the multiply by 33 as a shift and an add.
+  V q = _mm256_srli_epi16(Add(av, _mm256_slli_epi16(av, 5)), 8);
+  V q2 = _mm256_slli_epi16(q, 1);
+  V red = _mm256_mulhi_epi16(Sub(And(vs, Splat(kRedMask)), And(vd, Splat(kRedMask))), q2);
+  V green = _mm256_mulhi_epi16(Sub(And(vs, Splat(kGreenMask)), And(vd, Splat(kGreenMask))),
+                               _mm256_slli_epi16(q2, 5));
+  V blue = _mm256_srai_epi16(
+      _mm256_mullo_epi16(Sub(And(vs, Splat(kBlueMask)), And(vd, Splat(kBlueMask))), q), 5);
+  return Add(_mm256_slli_epi16(red, 10), Add(_mm256_slli_epi16(green, 5), blue));
+}
+
 TSUMUGI_AVX2 void AlphaAvx2(const BlitArea& a, const uint8_t* alpha, ptrdiff_t alphaPitch) {
   const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
   for (int32_t j = 0; j < a.h; ++j) {
@@ -200,29 +214,23 @@ TSUMUGI_AVX2 void AlphaAvx2(const BlitArea& a, const uint8_t* alpha, ptrdiff_t a
     int32_t i = 0;
     for (; i + 16 <= a.w; i += 16) {
       __m128i a8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(al + i));
+      // Sprites are mostly fully clear or fully opaque: whole steps of either are cheap.
       if (_mm_testz_si128(a8, a8)) continue;
       V vs = Load(s + i);
-      if (_mm_movemask_epi8(_mm_cmpeq_epi8(a8, opaque)) == 0xFFFF) {
+      if (_mm_testc_si128(a8, opaque)) {
         Store(d + i, vs);
         continue;
       }
       V vd = Load(d + i);
-      V av = _mm256_cvtepu8_epi16(a8);
-      V q = _mm256_srli_epi16(_mm256_mullo_epi16(av, Splat(33)), 8);
-      V dr = And(vd, Splat(kRedMask));
-      V rr = Add(dr, _mm256_slli_epi16(_mm256_mulhi_epi16(Sub(And(vs, Splat(kRedMask)), dr),
-                                                          _mm256_slli_epi16(q, 1)),
-                                       10));
-      V dg = And(vd, Splat(kGreenMask));
-      V rg = Add(dg, _mm256_slli_epi16(_mm256_mulhi_epi16(Sub(And(vs, Splat(kGreenMask)), dg),
-                                                          _mm256_slli_epi16(q, 6)),
-                                       5));
-      V db = And(vd, Splat(kBlueMask));
-      V rb =
-          Add(db, _mm256_srai_epi16(_mm256_mullo_epi16(Sub(And(vs, Splat(kBlueMask)), db), q), 5));
-      V result = Or(Or(rr, rg), rb);
-      result = Select(result, vd, _mm256_cmpeq_epi16(av, _mm256_setzero_si256()));
-      result = Select(result, vs, _mm256_cmpeq_epi16(av, Splat(0xFF)));
+      V moves = AlphaMoves(vs, vd, _mm256_cvtepu8_epi16(a8));
+      V result = Add(vd, moves);
+      // With bit 15 clear in both pixels, weights 0 and 32 already give d and s. Otherwise bit
+      // 15 stays only where the ends keep or take the whole pixel.
+      if (_mm256_movemask_epi8(Or(vs, vd)) & 0xAAAAAAAA) {
+        result = Add(And(vd, Splat(kChannelMask)), moves);
+        result = Select(result, vd, _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a8, _mm_setzero_si128())));
+        result = Select(result, vs, _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a8, opaque)));
+      }
       Store(d + i, result);
     }
     for (; i < a.w; ++i) d[i] = AlphaPixel(d[i], s[i], al[i]);

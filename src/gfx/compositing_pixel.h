@@ -43,6 +43,14 @@ inline uint16_t ScalePixel(uint32_t p, uint32_t m) {
                                ((p & kBlueMask) * m) >> 16);
 }
 
+// ScalePixel for levels 0..30, whose multipliers fit 16 bits, written as 16 x 16 -> high 16
+// multiplies, the form compilers turn into vector high multiplies.
+inline uint16_t ScalePixelShort(uint16_t p, uint16_t m) {
+  auto high = [m](uint16_t x) { return static_cast<uint16_t>((uint32_t{x} * m) >> 16); };
+  return static_cast<uint16_t>((high(p & kRedMask) & kRedMask) |
+                               (high(p & kGreenMask) & kGreenMask) | high(p & kBlueMask));
+}
+
 // t in every channel.
 inline constexpr uint16_t GreyPixel(int32_t t) { return static_cast<uint16_t>(t * 0x0421); }
 
@@ -78,6 +86,21 @@ inline uint16_t AlphaPixel(uint32_t d, uint32_t s, uint32_t a) {
   int32_t g = channel((d >> 5) & 0x1F, (s >> 5) & 0x1F);
   int32_t b = channel(d & 0x1F, s & 0x1F);
   return static_cast<uint16_t>(r << 10 | g << 5 | b);
+}
+
+// AlphaPixel without branches, for loops the compiler vectorises.
+// Every product fits 16 bits (|s - d| * q <= 992), which lets the compiler use 16-bit lanes.
+inline uint16_t AlphaPixelFlat(uint16_t d, uint16_t s, uint8_t a) {
+  const int16_t q = static_cast<int16_t>(AlphaWeight(a));
+  auto channel = [q](int16_t dc, int16_t sc) {
+    return static_cast<int16_t>(dc + (static_cast<int16_t>((sc - dc) * q) >> 5));
+  };
+  auto part = [](uint16_t p, int shift) { return static_cast<int16_t>((p >> shift) & 0x1F); };
+  const int32_t r = channel(part(d, 10), part(s, 10));
+  const int32_t g = channel(part(d, 5), part(s, 5));
+  const int32_t b = channel(part(d, 0), part(s, 0));
+  const uint16_t mixed = static_cast<uint16_t>(r << 10 | g << 5 | b);
+  return a == 0 ? d : a == 255 ? s : mixed;
 }
 
 // floor(v / 9) = (v * 7282) >> 16 for every sum of nine channels (0..279).

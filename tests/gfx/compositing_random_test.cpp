@@ -28,28 +28,26 @@ struct Operation {
   Run reference;
 };
 
-#define SOURCE_OP(Name, ...)                                                  \
-  Operation {                                                                 \
-#Name,                                                                      \
-        [](Surface& d, const Surface& s, const Args& a) {                       \
-          return d.Name(a.x, a.y, a.w, a.h, s, a.sx, a.sy __VA_OPT__(, ) __VA_ARGS__); \
-        },                                                                      \
-        [](Surface& d, const Surface& s, const Args& a) {                       \
-          return reference::Name(d, a.x, a.y, a.w, a.h, s, a.sx,                \
-                                 a.sy __VA_OPT__(, ) __VA_ARGS__);              \
-        } \
-  }
-
-#define FILL_OP(Name, ...)                                                            \
-  Operation {                                                                         \
-#Name,                                                                              \
-        [](Surface& d, const Surface&, const Args& a) {                                 \
-          return d.Name(a.x, a.y, a.w, a.h, a.key __VA_OPT__(, ) __VA_ARGS__);         \
-        },                                                                              \
-        [](Surface& d, const Surface&, const Args& a) {                                 \
-          return reference::Name(d, a.x, a.y, a.w, a.h, a.key __VA_OPT__(, ) __VA_ARGS__); \
-        } \
-  }
+// One table row per operation: the member and its reference form with the same arguments.
+// clang-format off
+#define SOURCE_OP(Name, ...)                                                        \
+  Operation{#Name,                                                                  \
+    [](Surface& d, const Surface& s, const Args& a) {                               \
+      return d.Name(a.x, a.y, a.w, a.h, s, a.sx, a.sy __VA_OPT__(,) __VA_ARGS__);   \
+    },                                                                              \
+    [](Surface& d, const Surface& s, const Args& a) {                               \
+      return reference::Name(d, a.x, a.y, a.w, a.h, s, a.sx, a.sy                   \
+                             __VA_OPT__(,) __VA_ARGS__);                            \
+    }}
+#define FILL_OP(Name, ...)                                                          \
+  Operation{#Name,                                                                  \
+    [](Surface& d, const Surface&, const Args& a) {                                 \
+      return d.Name(a.x, a.y, a.w, a.h, a.key __VA_OPT__(,) __VA_ARGS__);           \
+    },                                                                              \
+    [](Surface& d, const Surface&, const Args& a) {                                 \
+      return reference::Name(d, a.x, a.y, a.w, a.h, a.key __VA_OPT__(,) __VA_ARGS__); \
+    }}
+// clang-format on
 
 const Operation kOperations[] = {
     SOURCE_OP(Copy),
