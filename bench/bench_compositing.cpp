@@ -5,6 +5,8 @@
 // usual output.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/color_tables.h"
@@ -32,7 +35,7 @@ constexpr ColorRef kKey = 0x00FF00FF;  // magenta
 constexpr int32_t kLevel = 128;
 
 struct Frames {
-  Surface dst, src, alphaSrc;
+  Surface dst, src, alphaSrc, spriteSrc;
 };
 
 // Noise, with the key colour filling a quarter of the source (a sprite's background), and an
@@ -50,13 +53,24 @@ Frames& GetFrames() {
     f->src.Fill(0, 0, kWidth / 2, kHeight / 2, kKey);
     f->alphaSrc.CreateAlpha();
     for (int32_t i = 0; i < kWidth * kHeight; ++i) f->alphaSrc.Alpha()[i] = random() & 0xFF;
+    // A sprite: an opaque disc with a soft edge 8 pixels wide, clear around it.
+    f->spriteSrc.Create(kWidth, kHeight);
+    f->spriteSrc.Copy(0, 0, kWidth, kHeight, f->alphaSrc, 0, 0);
+    f->spriteSrc.CreateAlpha();
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        double r = std::hypot(x - kWidth / 2.0, y - kHeight / 2.0);
+        double a = std::clamp((200.0 - r) / 8.0, 0.0, 1.0);
+        f->spriteSrc.Alpha()[y * kWidth + x] = static_cast<uint8_t>(a * 255.0);
+      }
+    }
     BuildColorTables();
     return f;
   }();
   return *frames;
 }
 
-using Operation = std::function<void(Surface& dst, const Surface& src, const Surface& alphaSrc)>;
+using Operation = std::function<void(Surface& dst, const Surface& src, const Frames& frames)>;
 
 struct Entry {
   std::string name;
@@ -67,53 +81,56 @@ struct Entry {
 #define W kWidth, kHeight
 std::vector<Entry> Entries() {
   using R = const Surface&;
+  using F = const Frames&;
   return {
-      {"Copy", [](Surface& d, R s, R) { d.Copy(0, 0, W, s, 0, 0); },
-       [](Surface& d, R s, R) { reference::Copy(d, 0, 0, W, s, 0, 0); }},
-      {"CopyKeyed", [](Surface& d, R s, R) { d.CopyKeyed(0, 0, W, s, 0, 0, kKey); },
-       [](Surface& d, R s, R) { reference::CopyKeyed(d, 0, 0, W, s, 0, 0, kKey); }},
-      {"BlendCopy", [](Surface& d, R s, R) { d.BlendCopy(0, 0, W, s, 0, 0, kLevel); },
-       [](Surface& d, R s, R) { reference::BlendCopy(d, 0, 0, W, s, 0, 0, kLevel); }},
+      {"Copy", [](Surface& d, R s, F) { d.Copy(0, 0, W, s, 0, 0); },
+       [](Surface& d, R s, F) { reference::Copy(d, 0, 0, W, s, 0, 0); }},
+      {"CopyKeyed", [](Surface& d, R s, F) { d.CopyKeyed(0, 0, W, s, 0, 0, kKey); },
+       [](Surface& d, R s, F) { reference::CopyKeyed(d, 0, 0, W, s, 0, 0, kKey); }},
+      {"BlendCopy", [](Surface& d, R s, F) { d.BlendCopy(0, 0, W, s, 0, 0, kLevel); },
+       [](Surface& d, R s, F) { reference::BlendCopy(d, 0, 0, W, s, 0, 0, kLevel); }},
       {"BlendCopyKeyed",
-       [](Surface& d, R s, R) { d.BlendCopyKeyed(0, 0, W, s, 0, 0, kKey, kLevel); },
-       [](Surface& d, R s, R) { reference::BlendCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, kLevel); }},
-      {"AddCopy", [](Surface& d, R s, R) { d.AddCopy(0, 0, W, s, 0, 0); },
-       [](Surface& d, R s, R) { reference::AddCopy(d, 0, 0, W, s, 0, 0); }},
-      {"SubtractCopy", [](Surface& d, R s, R) { d.SubtractCopy(0, 0, W, s, 0, 0); },
-       [](Surface& d, R s, R) { reference::SubtractCopy(d, 0, 0, W, s, 0, 0); }},
-      {"DarkenCopy", [](Surface& d, R s, R) { d.DarkenCopy(0, 0, W, s, 0, 0, kLevel); },
-       [](Surface& d, R s, R) { reference::DarkenCopy(d, 0, 0, W, s, 0, 0, kLevel); }},
+       [](Surface& d, R s, F) { d.BlendCopyKeyed(0, 0, W, s, 0, 0, kKey, kLevel); },
+       [](Surface& d, R s, F) { reference::BlendCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, kLevel); }},
+      {"AddCopy", [](Surface& d, R s, F) { d.AddCopy(0, 0, W, s, 0, 0); },
+       [](Surface& d, R s, F) { reference::AddCopy(d, 0, 0, W, s, 0, 0); }},
+      {"SubtractCopy", [](Surface& d, R s, F) { d.SubtractCopy(0, 0, W, s, 0, 0); },
+       [](Surface& d, R s, F) { reference::SubtractCopy(d, 0, 0, W, s, 0, 0); }},
+      {"DarkenCopy", [](Surface& d, R s, F) { d.DarkenCopy(0, 0, W, s, 0, 0, kLevel); },
+       [](Surface& d, R s, F) { reference::DarkenCopy(d, 0, 0, W, s, 0, 0, kLevel); }},
       {"DarkenCopyKeyed",
-       [](Surface& d, R s, R) { d.DarkenCopyKeyed(0, 0, W, s, 0, 0, kKey, kLevel); },
-       [](Surface& d, R s, R) { reference::DarkenCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, kLevel); }},
-      {"WhitenCopy", [](Surface& d, R s, R) { d.WhitenCopy(0, 0, W, s, 0, 0, kLevel); },
-       [](Surface& d, R s, R) { reference::WhitenCopy(d, 0, 0, W, s, 0, 0, kLevel); }},
+       [](Surface& d, R s, F) { d.DarkenCopyKeyed(0, 0, W, s, 0, 0, kKey, kLevel); },
+       [](Surface& d, R s, F) { reference::DarkenCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, kLevel); }},
+      {"WhitenCopy", [](Surface& d, R s, F) { d.WhitenCopy(0, 0, W, s, 0, 0, kLevel); },
+       [](Surface& d, R s, F) { reference::WhitenCopy(d, 0, 0, W, s, 0, 0, kLevel); }},
       {"WhitenCopyKeyed",
-       [](Surface& d, R s, R) { d.WhitenCopyKeyed(0, 0, W, s, 0, 0, kKey, kLevel); },
-       [](Surface& d, R s, R) { reference::WhitenCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, kLevel); }},
-      {"AlphaCopy", [](Surface& d, R, R a) { d.AlphaCopy(0, 0, W, a, 0, 0); },
-       [](Surface& d, R, R a) { reference::AlphaCopy(d, 0, 0, W, a, 0, 0); }},
+       [](Surface& d, R s, F) { d.WhitenCopyKeyed(0, 0, W, s, 0, 0, kKey, kLevel); },
+       [](Surface& d, R s, F) { reference::WhitenCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, kLevel); }},
+      {"AlphaCopy", [](Surface& d, R, F f) { d.AlphaCopy(0, 0, W, f.alphaSrc, 0, 0); },
+       [](Surface& d, R, F f) { reference::AlphaCopy(d, 0, 0, W, f.alphaSrc, 0, 0); }},
+      {"AlphaCopy/sprite", [](Surface& d, R, F f) { d.AlphaCopy(0, 0, W, f.spriteSrc, 0, 0); },
+       [](Surface& d, R, F f) { reference::AlphaCopy(d, 0, 0, W, f.spriteSrc, 0, 0); }},
       {"ShrinkCopyKeyed/2",
-       [](Surface& d, R s, R) { d.ShrinkCopyKeyed(0, 0, W, s, 0, 0, kKey, 2); },
-       [](Surface& d, R s, R) { reference::ShrinkCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, 2); }},
+       [](Surface& d, R s, F) { d.ShrinkCopyKeyed(0, 0, W, s, 0, 0, kKey, 2); },
+       [](Surface& d, R s, F) { reference::ShrinkCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, 2); }},
       {"ShrinkCopyKeyed/3",
-       [](Surface& d, R s, R) { d.ShrinkCopyKeyed(0, 0, W, s, 0, 0, kKey, 3); },
-       [](Surface& d, R s, R) { reference::ShrinkCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, 3); }},
+       [](Surface& d, R s, F) { d.ShrinkCopyKeyed(0, 0, W, s, 0, 0, kKey, 3); },
+       [](Surface& d, R s, F) { reference::ShrinkCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, 3); }},
       {"ShrinkCopyKeyed/4",
-       [](Surface& d, R s, R) { d.ShrinkCopyKeyed(0, 0, W, s, 0, 0, kKey, 4); },
-       [](Surface& d, R s, R) { reference::ShrinkCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, 4); }},
-      {"Fill", [](Surface& d, R, R) { d.Fill(0, 0, W, 0x00336699); },
-       [](Surface& d, R, R) { reference::Fill(d, 0, 0, W, 0x00336699); }},
-      {"BlendFill", [](Surface& d, R, R) { d.BlendFill(0, 0, W, 0x00336699, kLevel); },
-       [](Surface& d, R, R) { reference::BlendFill(d, 0, 0, W, 0x00336699, kLevel); }},
-      {"AddFill", [](Surface& d, R, R) { d.AddFill(0, 0, W, 0x00101010); },
-       [](Surface& d, R, R) { reference::AddFill(d, 0, 0, W, 0x00101010); }},
-      {"SubtractFill", [](Surface& d, R, R) { d.SubtractFill(0, 0, W, 0x00101010); },
-       [](Surface& d, R, R) { reference::SubtractFill(d, 0, 0, W, 0x00101010); }},
-      {"DarkenFill", [](Surface& d, R, R) { d.DarkenFill(0, 0, W, 0x00336699, kLevel); },
-       [](Surface& d, R, R) { reference::DarkenFill(d, 0, 0, W, 0x00336699, kLevel); }},
-      {"WhitenFill", [](Surface& d, R, R) { d.WhitenFill(0, 0, W, 0x00336699, kLevel); },
-       [](Surface& d, R, R) { reference::WhitenFill(d, 0, 0, W, 0x00336699, kLevel); }},
+       [](Surface& d, R s, F) { d.ShrinkCopyKeyed(0, 0, W, s, 0, 0, kKey, 4); },
+       [](Surface& d, R s, F) { reference::ShrinkCopyKeyed(d, 0, 0, W, s, 0, 0, kKey, 4); }},
+      {"Fill", [](Surface& d, R, F) { d.Fill(0, 0, W, 0x00336699); },
+       [](Surface& d, R, F) { reference::Fill(d, 0, 0, W, 0x00336699); }},
+      {"BlendFill", [](Surface& d, R, F) { d.BlendFill(0, 0, W, 0x00336699, kLevel); },
+       [](Surface& d, R, F) { reference::BlendFill(d, 0, 0, W, 0x00336699, kLevel); }},
+      {"AddFill", [](Surface& d, R, F) { d.AddFill(0, 0, W, 0x00101010); },
+       [](Surface& d, R, F) { reference::AddFill(d, 0, 0, W, 0x00101010); }},
+      {"SubtractFill", [](Surface& d, R, F) { d.SubtractFill(0, 0, W, 0x00101010); },
+       [](Surface& d, R, F) { reference::SubtractFill(d, 0, 0, W, 0x00101010); }},
+      {"DarkenFill", [](Surface& d, R, F) { d.DarkenFill(0, 0, W, 0x00336699, kLevel); },
+       [](Surface& d, R, F) { reference::DarkenFill(d, 0, 0, W, 0x00336699, kLevel); }},
+      {"WhitenFill", [](Surface& d, R, F) { d.WhitenFill(0, 0, W, 0x00336699, kLevel); },
+       [](Surface& d, R, F) { reference::WhitenFill(d, 0, 0, W, 0x00336699, kLevel); }},
   };
 }
 #undef W
@@ -122,7 +139,7 @@ void RunOperation(benchmark::State& state, const Operation& op, CompositingPath 
   Frames& f = GetFrames();
   SetCompositingPath(path);
   for (auto _ : state) {
-    op(f.dst, f.src, f.alphaSrc);
+    op(f.dst, f.src, f);
     benchmark::DoNotOptimize(f.dst.Pixels());
     benchmark::ClobberMemory();
   }
@@ -166,10 +183,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // Every benchmark here reports microseconds. With repetitions the fastest one stands for
+    // the benchmark (the machine is shared, and others only ever slow a run down); it comes
+    // after the single runs.
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      // Every benchmark here reports microseconds.
-      micros_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "min") {
+        micros_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
     }
   }
 
@@ -210,29 +231,33 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 }  // namespace
 }  // namespace tsumugi
 
+namespace {
+
+template <class... Args>
+void Register(const std::string& name, Args&&... args) {
+  benchmark::RegisterBenchmark(name.c_str(), std::forward<Args>(args)...)
+      ->Unit(benchmark::kMicrosecond)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+      });
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace tsumugi;
   const bool vectors = CompositingPathAvailable(CompositingPath::Avx2);
-  benchmark::RegisterBenchmark("FrameMemcpy", FrameMemcpy)->Unit(benchmark::kMicrosecond);
+  Register("FrameMemcpy", FrameMemcpy);
+  const CompositingPath best = vectors ? CompositingPath::Avx2 : CompositingPath::Portable;
   for (const Entry& e : Entries()) {
-    const CompositingPath best = vectors ? CompositingPath::Avx2 : CompositingPath::Portable;
-    benchmark::RegisterBenchmark((e.name + "/fast").c_str(), RunOperation, e.fast, best)
-        ->Unit(benchmark::kMicrosecond);
-    if (vectors) {
-      benchmark::RegisterBenchmark((e.name + "/portable").c_str(), RunOperation, e.fast,
-                                   CompositingPath::Portable)
-          ->Unit(benchmark::kMicrosecond);
-    }
-    benchmark::RegisterBenchmark((e.name + "/reference").c_str(), RunOperation, e.reference, best)
-        ->Unit(benchmark::kMicrosecond);
+    Register(e.name + "/fast", RunOperation, e.fast, best);
+    if (vectors) Register(e.name + "/portable", RunOperation, e.fast, CompositingPath::Portable);
+    Register(e.name + "/reference", RunOperation, e.reference, best);
   }
 #if defined(TSUMUGI_HAVE_PIXMAN)
-  benchmark::RegisterBenchmark("pixman/SRC", Pixman, PIXMAN_OP_SRC, false)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("pixman/ADD", Pixman, PIXMAN_OP_ADD, false)
-      ->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("pixman/OVER_solid_mask", Pixman, PIXMAN_OP_OVER, true)
-      ->Unit(benchmark::kMicrosecond);
+  Register("pixman/SRC", Pixman, PIXMAN_OP_SRC, false);
+  Register("pixman/ADD", Pixman, PIXMAN_OP_ADD, false);
+  Register("pixman/OVER_solid_mask", Pixman, PIXMAN_OP_OVER, true);
 #endif
   benchmark::Initialize(&argc, argv);
   SummaryReporter reporter;
