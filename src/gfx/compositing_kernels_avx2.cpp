@@ -45,7 +45,8 @@ struct Scaler {
 };
 
 template <class Op>
-TSUMUGI_AVX2 void BlitLoop(const BlitArea& a, const Op& op) {
+TSUMUGI_AVX2 void BlitLoop(const BlitArea& area, const Op& op) {
+  const BlitArea a = area;  // a local copy: stores through dst cannot change it
   for (int32_t j = 0; j < a.h; ++j) {
     uint16_t* d = a.dst + j * a.dstPitch;
     const uint16_t* s = a.src + j * a.srcPitch;
@@ -56,7 +57,8 @@ TSUMUGI_AVX2 void BlitLoop(const BlitArea& a, const Op& op) {
 }
 
 template <class Op>
-TSUMUGI_AVX2 void FillLoop(const FillArea& a, const Op& op) {
+TSUMUGI_AVX2 void FillLoop(const FillArea& area, const Op& op) {
+  const FillArea a = area;
   for (int32_t j = 0; j < a.h; ++j) {
     uint16_t* d = a.dst + j * a.dstPitch;
     int32_t i = 0;
@@ -189,49 +191,66 @@ TSUMUGI_AVX2 void ScaleKeyedAvx2(const BlitArea& a, uint16_t key, int32_t level,
 }
 
 // AlphaPixel, sixteen at a time. Each channel's difference is multiplied where the channel
-// stands: red and green by a signed high multiply with the weight pre-shifted so that the high
-// half is floor(diff * q / 32), blue by a low multiply and an arithmetic shift. The result is the
-// sum of the three moves, each shifted back into its channel, as one 16-bit value: added to the
-// destination's channels, every channel stays within 0..31, so no carry crosses into the next.
+// stands, in the way that needs the fewest shifts: red by a signed high multiply with the weight
+// doubled, so that the high half is floor(diff * q / 32); green and blue by a low multiply, an
+// arithmetic shift and (green) clearing the bits below the channel, which floors. The result is
+// the sum of the three moves in their channels as one 16-bit value: added to the destination's
+// channels, every channel stays within 0..31, so no carry crosses into the next.
 TSUMUGI_AVX2 inline V AlphaMoves(V vs, V vd, V av) {
-  // q = a * 33 >> 8, the multiply by 33 as a shift and an add.
-  V q = _mm256_srli_epi16(Add(av, _mm256_slli_epi16(av, 5)), 8);
-  V q2 = _mm256_slli_epi16(q, 1);
-  V red = _mm256_mulhi_epi16(Sub(And(vs, Splat(kRedMask)), And(vd, Splat(kRedMask))), q2);
-  V green = _mm256_mulhi_epi16(Sub(And(vs, Splat(kGreenMask)), And(vd, Splat(kGreenMask))),
-                               _mm256_slli_epi16(q2, 5));
+  V q = _mm256_srli_epi16(_mm256_mullo_epi16(av, Splat(33)), 8);
+  V red = _mm256_mulhi_epi16(Sub(And(vs, Splat(kRedMask)), And(vd, Splat(kRedMask))), Add(q, q));
+  V green = And(
+      _mm256_srai_epi16(
+          _mm256_mullo_epi16(Sub(And(vs, Splat(kGreenMask)), And(vd, Splat(kGreenMask))), q), 5),
+      Splat(0xFFE0));
   V blue = _mm256_srai_epi16(
       _mm256_mullo_epi16(Sub(And(vs, Splat(kBlueMask)), And(vd, Splat(kBlueMask))), q), 5);
-  return Add(_mm256_slli_epi16(red, 10), Add(_mm256_slli_epi16(green, 5), blue));
+  return Add(_mm256_slli_epi16(red, 10), Add(green, blue));
 }
 
-TSUMUGI_AVX2 void AlphaAvx2(const BlitArea& a, const uint8_t* alpha, ptrdiff_t alphaPitch) {
-  const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
+// The mixed pixels of one step. With bit 15 clear in both pixels, weights 0 and 32 already give
+// d and s; otherwise bit 15 stays only where the ends keep or take the whole pixel.
+TSUMUGI_AVX2 inline V AlphaMix(V vs, V vd, __m128i a8, bool wholeEnds) {
+  V moves = AlphaMoves(vs, vd, _mm256_cvtepu8_epi16(a8));
+  if (!wholeEnds) return Add(vd, moves);
+  V result = Add(And(vd, Splat(kChannelMask)), moves);
+  result = Select(result, vd, _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a8, _mm_setzero_si128())));
+  return Select(result, vs, _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a8, _mm_set1_epi8(-1))));
+}
+
+TSUMUGI_AVX2 inline bool AnyBit15(V a, V b) {
+  return (_mm256_movemask_epi8(Or(a, b)) & 0xAAAAAAAA) != 0;
+}
+
+// Two vectors of sixteen pixels per step, so that the checks of the opacity bytes (sprites are
+// mostly fully clear or fully opaque, and whole steps of either are cheap) and of bit 15 are
+// made once for 32 pixels.
+TSUMUGI_AVX2 void AlphaAvx2(const BlitArea& area, const uint8_t* alpha, ptrdiff_t alphaPitch) {
+  const BlitArea a = area;
+  const V opaque = _mm256_set1_epi8(-1);
   for (int32_t j = 0; j < a.h; ++j) {
     uint16_t* d = a.dst + j * a.dstPitch;
     const uint16_t* s = a.src + j * a.srcPitch;
     const uint8_t* al = alpha + j * alphaPitch;
     int32_t i = 0;
-    for (; i + 16 <= a.w; i += 16) {
-      __m128i a8 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(al + i));
-      // Sprites are mostly fully clear or fully opaque: whole steps of either are cheap.
-      if (_mm_testz_si128(a8, a8)) continue;
-      V vs = Load(s + i);
-      if (_mm_testc_si128(a8, opaque)) {
-        Store(d + i, vs);
+    for (; i + 32 <= a.w; i += 32) {
+      V a32 = _mm256_loadu_si256(reinterpret_cast<const V*>(al + i));
+      if (_mm256_testz_si256(a32, a32)) continue;
+      V s0 = Load(s + i), s1 = Load(s + i + 16);
+      if (_mm256_testc_si256(a32, opaque)) {
+        Store(d + i, s0);
+        Store(d + i + 16, s1);
         continue;
       }
-      V vd = Load(d + i);
-      V moves = AlphaMoves(vs, vd, _mm256_cvtepu8_epi16(a8));
-      V result = Add(vd, moves);
-      // With bit 15 clear in both pixels, weights 0 and 32 already give d and s. Otherwise bit
-      // 15 stays only where the ends keep or take the whole pixel.
-      if (_mm256_movemask_epi8(Or(vs, vd)) & 0xAAAAAAAA) {
-        result = Add(And(vd, Splat(kChannelMask)), moves);
-        result = Select(result, vd, _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a8, _mm_setzero_si128())));
-        result = Select(result, vs, _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a8, opaque)));
-      }
-      Store(d + i, result);
+      V d0 = Load(d + i), d1 = Load(d + i + 16);
+      bool wholeEnds = AnyBit15(Or(s0, s1), Or(d0, d1));
+      Store(d + i, AlphaMix(s0, d0, _mm256_castsi256_si128(a32), wholeEnds));
+      Store(d + i + 16, AlphaMix(s1, d1, _mm256_extracti128_si256(a32, 1), wholeEnds));
+    }
+    for (; i + 16 <= a.w; i += 16) {
+      V vs = Load(s + i), vd = Load(d + i);
+      Store(d + i, AlphaMix(vs, vd, _mm_loadu_si128(reinterpret_cast<const __m128i*>(al + i)),
+                            AnyBit15(vs, vd)));
     }
     for (; i < a.w; ++i) d[i] = AlphaPixel(d[i], s[i], al[i]);
   }
@@ -303,7 +322,8 @@ TSUMUGI_AVX2 inline V FinishEven(V sumRB, V sumG) {
 }
 
 template <int F>
-TSUMUGI_AVX2 void ShrinkEvenAvx2(const BlitArea& a, uint16_t key, const SpreadPlan& plan) {
+TSUMUGI_AVX2 void ShrinkEvenAvx2(const BlitArea& area, uint16_t key, const SpreadPlan& plan) {
+  const BlitArea a = area;
   const V keyVector = Splat(key);
   const V maskRB = _mm256_set1_epi32(0x7C1F), maskG = _mm256_set1_epi32(kGreenMask);
   constexpr int kShift = F == 2 ? 2 : 4;
@@ -393,7 +413,8 @@ TSUMUGI_AVX2 inline V SumTriples(const V* x) {
 
 // Factor 3: the channels are summed down the three rows in 16-bit lanes, then across in threes,
 // and divided by nine with a high multiply.
-TSUMUGI_AVX2 void Shrink3Avx2(const BlitArea& a, uint16_t key) {
+TSUMUGI_AVX2 void Shrink3Avx2(const BlitArea& area, uint16_t key) {
+  const BlitArea a = area;
   const V keyVector = Splat(key);
   const V ninth = Splat(7282);
   for (int32_t j = 0; j < a.h; ++j) {
