@@ -8,10 +8,10 @@
 namespace tsumugi {
 namespace {
 
-// Within a row the destination and source runs never overlap: a surface combined with itself
-// has apart rectangles, so the compiler may vectorise freely.
-// The area is copied first: a store through d could otherwise change a.w for all the compiler
-// knows, and a loop bound that may change is not vectorised.
+// Within a row the destination and source runs never overlap (a surface combined with itself has
+// apart rectangles), so the compiler may vectorise freely. The area is copied first: a store
+// through d could otherwise change a.w for all the compiler knows, and a loop whose bound may
+// change is not vectorised.
 template <class Op>
 void BlitLoop(const BlitArea& area, Op op) {
   const BlitArea a = area;

@@ -95,10 +95,10 @@ inline uint16_t AlphaPixelFlat(uint16_t d, uint16_t s, uint8_t a) {
   auto channel = [q](int16_t dc, int16_t sc) {
     return static_cast<int16_t>(dc + (static_cast<int16_t>((sc - dc) * q) >> 5));
   };
-  auto part = [](uint16_t p, int shift) { return static_cast<int16_t>((p >> shift) & 0x1F); };
-  const int32_t r = channel(part(d, 10), part(s, 10));
-  const int32_t g = channel(part(d, 5), part(s, 5));
-  const int32_t b = channel(part(d, 0), part(s, 0));
+  auto field = [](uint16_t p, int shift) { return static_cast<int16_t>((p >> shift) & 0x1F); };
+  const int32_t r = channel(field(d, 10), field(s, 10));
+  const int32_t g = channel(field(d, 5), field(s, 5));
+  const int32_t b = channel(field(d, 0), field(s, 0));
   const uint16_t mixed = static_cast<uint16_t>(r << 10 | g << 5 | b);
   return a == 0 ? d : a == 255 ? s : mixed;
 }
