@@ -10,6 +10,7 @@
 #include "app/message_queue.h"
 #include "base/byte_string.h"
 #include "gfx/image_cache.h"
+#include "gfx/offscreen_table.h"
 #include "gfx/surface.h"
 #include "media/midi_player.h"
 #include "platform/platform.h"
@@ -66,7 +67,7 @@ struct Graphics {
   Surface display;
   Surface back;
   Surface screen;
-  std::vector<std::unique_ptr<Surface>> offscreens;
+  OffscreenTable offscreens;
   std::unique_ptr<ImageCache> imageCache;
   bool waitMarkOn = false;
 };

@@ -66,7 +66,8 @@ bool StartScenario(Engine& e) {
   const ColorRef background = e.app.backgroundColour;
   e.gfx.screen.Create(640, 480);
   e.gfx.screen.Fill(0, 0, 640, 480, background);
-  for (auto& offscreen : e.gfx.offscreens) {
+  for (int32_t i = 0; i < e.gfx.offscreens.Size(); ++i) {
+    Surface* offscreen = e.gfx.offscreens.At(i);
     offscreen->Create(640, 480);
     offscreen->Fill(0, 0, 640, 480, background);
   }
