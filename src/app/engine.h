@@ -12,6 +12,7 @@
 #include "gfx/image_cache.h"
 #include "gfx/offscreen_table.h"
 #include "gfx/surface.h"
+#include "gfx/transition.h"
 #include "media/midi_player.h"
 #include "platform/platform.h"
 #include "script/arguments.h"
@@ -70,6 +71,7 @@ struct Graphics {
   OffscreenTable offscreens;
   std::unique_ptr<ImageCache> imageCache;
   bool waitMarkOn = false;
+  Transition transition;  // the one running in run state 2
 };
 
 struct Media {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/app_commands.h"
+#include "gfx/picture_command.h"
 #include "media/midi_commands.h"
 #include "script/config_script.h"
 #include "script/control_flow.h"
@@ -36,8 +37,8 @@ constexpr CommandInfo kCommands[] = {
     {".rnd", K::Immediate, 0, CommandRnd},
     {".cmp", K::Immediate, 0, CommandCmp},
     {".mst", K::Immediate, 0, NotYetBuilt},
-    {".pic", K::Immediate, 0, NotYetBuilt},
-    {".spr", K::Immediate, 0, NotYetBuilt},
+    {".pic", K::Immediate, 0, CommandPic},
+    {".spr", K::Immediate, 0, CommandSpr},
     {".now", K::Deferred, rs::kDeferredNow, CommandNow},
     {".cap", K::Deferred, rs::kDeferredCap, CommandCap},
     {".cur", K::Deferred, rs::kDeferredCur, NotYetBuilt},

@@ -1,6 +1,7 @@
 #include "script/interpreter.h"
 
 #include "app/engine.h"
+#include "gfx/transition.h"
 #include "script/command_table.h"
 #include "script/control_flow.h"
 #include "script/messages.h"
@@ -132,6 +133,8 @@ void InterpreterTick(Engine& e) {
       ShowTextStep(e);
       break;
     case run_state::kTransitionRunning:
+      TransitionTick(e);
+      break;
     case run_state::kMovieStart:
     case run_state::kMoviePlaying:
       in.runState = run_state::kDispatch;

@@ -66,6 +66,8 @@ class GameHarness {
     return v ? Cp932ToUtf8(v->view()) : "<none>";
   }
   const std::vector<std::string>& Reports() const { return dialogs_.lines; }
+  // A window of the test's own in place of the headless one (set before Run).
+  void SetVideo(Video* video) { platform_.video = video; }
 
   MemoryFileSystem files;
   std::string settingsFile;  // as the command line finds it; empty: none

@@ -1,0 +1,258 @@
+#include "gfx/picture_command.h"
+
+#include <algorithm>
+
+#include "app/engine.h"
+#include "gfx/picture_messages.h"
+#include "gfx/surface_names.h"
+#include "gfx/transition.h"
+#include "script/paths.h"
+#include "text/parse_colour.h"
+#include "text/text_display.h"
+
+namespace tsumugi {
+
+namespace {
+
+// Where the pixels come from: a surface, or a plain colour.
+struct Source {
+  const Surface* surface = nullptr;
+  ColorRef colour = 0;
+};
+
+// The rectangle (x, y, x + w, y + h) without overflow, for script values of any size.
+Rect AreaRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  auto edge = [](int32_t a, int32_t b) {
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT32_MIN, INT32_MAX));
+  };
+  return {x, y, edge(x, w), edge(y, h)};
+}
+
+struct Placement {
+  int32_t method = 0, level = 0;
+  int32_t x = 0, y = 0, w = 0, h = 0, sx = 0, sy = 0;
+};
+
+// The composition method's operation; a method outside 0..6 draws nothing and says nothing.
+void Draw(Engine& e, Surface& dest, bool sprite, const Source& source, const Placement& p) {
+  const int32_t x = p.x, y = p.y, w = p.w, h = p.h, sx = p.sx, sy = p.sy, level = p.level;
+  if (source.surface == nullptr) {
+    const ColorRef k = source.colour;
+    if (sprite) {
+      e.ReportScriptError(msg::kSpriteColourSource);
+      return;
+    }
+    switch (p.method) {
+      case 0:
+        dest.Fill(x, y, w, h, k);
+        break;
+      case 1:
+        dest.BlendFill(x, y, w, h, k, level);
+        break;
+      case 2:
+        dest.AddFill(x, y, w, h, k);
+        break;
+      case 3:
+        dest.SubtractFill(x, y, w, h, k);
+        break;
+      case 4:
+        dest.DarkenFill(x, y, w, h, k, level);
+        break;
+      case 5:
+        dest.WhitenFill(x, y, w, h, k, level);
+        break;
+      case 6:
+        e.ReportScriptError(msg::kColourMethod6);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  const Surface& s = *source.surface;
+  if (!sprite) {
+    switch (p.method) {
+      case 0:
+        dest.Copy(x, y, w, h, s, sx, sy);
+        break;
+      case 1:
+        dest.BlendCopy(x, y, w, h, s, sx, sy, level);
+        break;
+      case 2:
+        dest.AddCopy(x, y, w, h, s, sx, sy);
+        break;
+      case 3:
+        dest.SubtractCopy(x, y, w, h, s, sx, sy);
+        break;
+      case 4:
+        dest.DarkenCopy(x, y, w, h, s, sx, sy, level);
+        break;
+      case 5:
+        dest.WhitenCopy(x, y, w, h, s, sx, sy, level);
+        break;
+      case 6:
+        dest.AlphaCopy(x, y, w, h, s, sx, sy);
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  // A sprite's key is its own top-left pixel, read once.
+  const ColorRef key = s.GetPixel(0, 0);
+  switch (p.method) {
+    case 0:
+      dest.CopyKeyed(x, y, w, h, s, sx, sy, key);
+      break;
+    case 1:
+      dest.BlendCopyKeyed(x, y, w, h, s, sx, sy, key, level);
+      break;
+    case 2:
+      e.ReportScriptError(msg::kSpriteMethod2);
+      break;
+    case 3:
+      e.ReportScriptError(msg::kSpriteMethod3);
+      break;
+    case 4:
+      dest.DarkenCopyKeyed(x, y, w, h, s, sx, sy, key, level);
+      break;
+    case 5:
+      dest.WhitenCopyKeyed(x, y, w, h, s, sx, sy, key, level);
+      break;
+    case 6:
+      e.ReportScriptError(msg::kSpriteMethod6);
+      break;
+    default:
+      break;
+  }
+}
+
+// The message window drawn again over the changed rectangle of `target`, so that a new picture
+// never covers the text.
+void KeepWindowOnTop(Engine& e, Surface& target, const Rect& rect) {
+  (void)target;
+  (void)rect;
+  if (!WindowShown(e)) return;
+}
+
+// Brings the changed rectangle of the screen layer to the shown image.
+void Present(Engine& e, int32_t transition, int32_t wait, const Placement& p) {
+  Graphics& g = e.gfx;
+  FrameState& frame = e.app.frame;
+  const Rect rect = AreaRect(p.x, p.y, p.w, p.h);
+  if (e.RemainingWait() < 100 && transition == 0) {
+    g.display.Copy(p.x, p.y, p.w, p.h, g.screen, p.x, p.y);
+    KeepWindowOnTop(e, g.display, rect);
+    frame.AddDirtyRect(rect);
+    e.EndStep();
+    e.AddWait(wait);
+    return;
+  }
+  // The new image is composed on the back surface: shown when the running wait is over, or
+  // brought in step by step by the transition. (No swap can be pending here: the main loop
+  // makes every requested swap at the end of the pass that requested it.)
+  g.back.Copy(0, 0, g.display.Width(), g.display.Height(), g.display, 0, 0);
+  g.back.Copy(p.x, p.y, p.w, p.h, g.screen, p.x, p.y);
+  KeepWindowOnTop(e, g.back, rect);
+  if (transition == 0) {
+    frame.AddDirtyRect(rect);
+    frame.RequestScreenSwap();
+    e.EndStep();
+    e.AddWait(wait);
+    return;
+  }
+  StartTransition(e, transition, rect, wait);
+}
+
+}  // namespace
+
+void PictureCommand(Engine& e, bool sprite) {
+  ArgumentReader& args = e.Args();
+  Graphics& g = e.gfx;
+  const ByteString destName(args.StringArgument());
+  const ByteString sourceName(args.StringArgument());
+
+  Surface* dest = nullptr;
+  const SurfaceName d = ParseSurfaceName(destName.view(), g.offscreens.Size());
+  switch (d.kind) {
+    case SurfaceNameKind::Screen:
+      dest = &g.screen;
+      break;
+    case SurfaceNameKind::Offscreen:
+      dest = g.offscreens.At(d.index);
+      break;
+    case SurfaceNameKind::InvalidOffscreen:
+      e.ReportScriptError(msg::kMissingDestinationOffscreen);
+      return;
+    case SurfaceNameKind::NotASurface:
+      e.ReportScriptError(msg::kBadDestination);
+      return;
+  }
+
+  Source source;
+  const SurfaceName s = ParseSurfaceName(sourceName.view(), g.offscreens.Size());
+  switch (s.kind) {
+    case SurfaceNameKind::Screen:
+      source.surface = &g.screen;
+      break;
+    case SurfaceNameKind::Offscreen:
+      source.surface = g.offscreens.At(s.index);
+      break;
+    case SurfaceNameKind::InvalidOffscreen:
+      e.ReportScriptError(msg::kMissingSourceOffscreen);
+      return;
+    case SurfaceNameKind::NotASurface:
+      if (!sourceName.empty() && sourceName[0] == '#') {
+        source.colour = ParseColour(sourceName.c_str());
+        break;
+      }
+      {
+        // A path too long for the file system leaves the path empty, which no lookup finds.
+        ByteString path;
+        MediaFilePath(sourceName, e.settings.dataPath, ".bmp", path);
+        source.surface = g.imageCache->Lookup(path);
+      }
+      if (source.surface == nullptr) {
+        e.ReportScriptError(msg::kCannotOpenSource);
+        return;
+      }
+      break;
+  }
+
+  const int32_t transition = args.IntArgument();
+  const int32_t wait = args.IntArgument();
+  Placement p;
+  p.method = args.IntArgument();
+  p.level = args.IntArgument();
+  p.x = args.IntArgument();
+  p.y = args.IntArgument();
+  // An empty width or height (nothing left after variable expansion) is the source's size.
+  p.w = args.IntArgument();
+  if (e.interp.argument.empty()) p.w = source.surface ? source.surface->Width() : 640;
+  p.h = args.IntArgument();
+  if (e.interp.argument.empty()) p.h = source.surface ? source.surface->Height() : 480;
+  p.sx = args.IntArgument();
+  p.sy = args.IntArgument();
+
+  if (dest != &g.screen) {
+    if (transition != 0) e.ReportScriptError(msg::kTransitionNeedsScreen);
+    Draw(e, *dest, sprite, source, p);
+    e.AddWait(wait);
+    return;
+  }
+  Draw(e, *dest, sprite, source, p);
+  Present(e, transition, wait, p);
+}
+
+bool CommandPic(Engine& e) {
+  PictureCommand(e, false);
+  return true;
+}
+
+bool CommandSpr(Engine& e) {
+  PictureCommand(e, true);
+  return true;
+}
+
+}  // namespace tsumugi

@@ -1,0 +1,331 @@
+#include "gfx/transition.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "app/engine.h"
+#include "gfx/fixed_trig.h"
+#include "gfx/polygon_region.h"
+#include "gfx/surface.h"
+#include "script/run_state.h"
+
+namespace tsumugi {
+
+namespace {
+
+// The kinds are laid out for the 640 x 480 screen whatever the surfaces' sizes.
+constexpr int32_t kScreenWidth = 640;
+constexpr int32_t kScreenHeight = 480;
+constexpr int32_t kCentreX = 320;
+constexpr int32_t kCentreY = 240;
+// Radius of the region wipes: floor(sqrt(160000) x 1.1), past the screen's corners (400 away).
+constexpr int32_t kWipeRadius = 440;
+
+// A dither cell position (column, row).
+struct CellPosition {
+  uint8_t column;
+  uint8_t row;
+};
+
+constexpr CellPosition kPatternA[16] = {{3, 0}, {1, 2}, {3, 2}, {1, 0}, {2, 1}, {0, 3},
+                                        {2, 3}, {0, 1}, {3, 1}, {1, 3}, {3, 3}, {1, 1},
+                                        {2, 0}, {0, 2}, {2, 2}, {0, 0}};
+constexpr CellPosition kPatternD[9] = {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {1, 1},
+                                       {1, 0}, {1, 2}, {0, 1}, {2, 1}};
+constexpr CellPosition kPatternE[16] = {{0, 0}, {2, 2}, {2, 0}, {0, 2}, {1, 1}, {3, 3},
+                                        {3, 1}, {1, 3}, {1, 0}, {3, 2}, {3, 0}, {1, 2},
+                                        {0, 1}, {2, 3}, {2, 1}, {0, 3}};
+
+// One stage of a dither pattern: for each row of the cell, a bit per column to copy.
+struct Stage {
+  int32_t cell = 4;
+  uint8_t rows[4] = {0, 0, 0, 0};
+};
+
+// Stage `stage` of a pattern whose stages hold `perStage` consecutive positions of `positions`;
+// a stage outside the pattern copies nothing.
+Stage MakeStage(const CellPosition* positions, int32_t count, int32_t cell, int32_t perStage,
+                int32_t stage) {
+  Stage result;
+  result.cell = cell;
+  if (stage < 0 || stage >= count / perStage) return result;
+  for (int32_t i = stage * perStage; i < (stage + 1) * perStage; ++i) {
+    result.rows[positions[i].row] |= static_cast<uint8_t>(1u << positions[i].column);
+  }
+  return result;
+}
+
+Stage StageA(int32_t k) { return MakeStage(kPatternA, 16, 4, 1, k); }
+
+class StepPainter {
+ public:
+  StepPainter(Surface& display, const Surface& back)
+      : display_(display),
+        back_(back),
+        bounds_{0, 0, std::min(display.Width(), back.Width()),
+                std::min(display.Height(), back.Height())} {}
+
+  const Rect& Bounds() const { return bounds_; }
+
+  // Copies a rectangle; returns it clipped, for the area.
+  Rect Copy(const Rect& r) {
+    Rect c = IntersectRect(r, bounds_);
+    if (!IsRectEmpty(c)) {
+      display_.Copy(c.left, c.top, c.Width(), c.Height(), back_, c.left, c.top);
+    }
+    return c;
+  }
+  Rect CopyArea(int32_t x, int32_t y, int32_t w, int32_t h) { return Copy({x, y, x + w, y + h}); }
+
+  // Copies the pixels of a rectangle whose position in their cell (cells aligned to multiples
+  // of the cell size) belongs to the stage. Returns the rectangle clipped.
+  Rect CopyStage(const Rect& r, const Stage& stage) {
+    Rect c = IntersectRect(r, bounds_);
+    if (IsRectEmpty(c)) return c;
+    for (int32_t y = c.top; y < c.bottom; ++y) {
+      const uint32_t bits = stage.rows[y % stage.cell];
+      if (bits == 0) continue;
+      uint16_t* d = display_.Row(y);
+      const uint16_t* s = back_.Row(y);
+      if (stage.cell == 4) {
+        CopyRow4(d, s, c.left, c.right, bits);
+      } else {
+        for (int32_t column = 0; column < stage.cell; ++column) {
+          if ((bits >> column & 1) == 0) continue;
+          int32_t x = c.left + ((column - c.left % stage.cell) + stage.cell) % stage.cell;
+          for (; x < c.right; x += stage.cell) d[x] = s[x];
+        }
+      }
+    }
+    return c;
+  }
+
+  // The pixels of the display inside a polygon region.
+  void CopyRegion(const PolygonRegion& region) {
+    for (const Span& span : region.Spans()) {
+      std::memcpy(display_.Row(span.y) + span.left, back_.Row(span.y) + span.left,
+                  static_cast<size_t>(span.right - span.left) * sizeof(uint16_t));
+    }
+  }
+
+ private:
+  // A four-pixel cell row as one 64-bit word: every group of four pixels takes the same mask,
+  // so whole groups are merged with two logical operations and only the ends go pixel by pixel.
+  static void CopyRow4(uint16_t* d, const uint16_t* s, int32_t left, int32_t right, uint32_t bits) {
+    uint16_t lanes[4];
+    for (int32_t i = 0; i < 4; ++i) lanes[i] = (bits >> i & 1) ? 0xFFFF : 0;
+    uint64_t mask;
+    std::memcpy(&mask, lanes, sizeof mask);
+    int32_t x = left;
+    for (; x < right && (x & 3) != 0; ++x) {
+      if (bits >> (x & 3) & 1) d[x] = s[x];
+    }
+    for (; x + 4 <= right; x += 4) {
+      uint64_t dv, sv;
+      std::memcpy(&dv, d + x, sizeof dv);
+      std::memcpy(&sv, s + x, sizeof sv);
+      dv = (dv & ~mask) | (sv & mask);
+      std::memcpy(d + x, &dv, sizeof dv);
+    }
+    for (; x < right; ++x) {
+      if (bits >> (x & 3) & 1) d[x] = s[x];
+    }
+  }
+
+  Surface& display_;
+  const Surface& back_;
+  Rect bounds_;
+};
+
+// The point at `angle` on the wipe circle; the shifts round toward minus infinity.
+Point WipePoint(int32_t angle) {
+  const int64_t dx = static_cast<int64_t>(FixedSin(angle)) * kWipeRadius;
+  const int64_t dy = static_cast<int64_t>(FixedCos(angle)) * kWipeRadius;
+  return {kCentreX + static_cast<int32_t>(dx >> 16), kCentreY - static_cast<int32_t>(dy >> 16)};
+}
+
+// Kinds 3 and 4: strip i shows its line k = s - 1 - i (k up to 16, which is the first line of
+// the next strip again), columns or rows.
+Rect Wave(StepPainter& p, int32_t s, bool columns) {
+  Rect area;
+  const int32_t limit = columns ? kScreenWidth : kScreenHeight;
+  for (int32_t i = std::max(0, s - 17); i <= s - 1 && 16 * i < limit; ++i) {
+    const int32_t line = 16 * i + (s - 1 - i);
+    area = UnionRect(area, columns ? p.CopyArea(line, 0, 1, kScreenHeight)
+                                   : p.CopyArea(0, line, kScreenWidth, 1));
+  }
+  return area;
+}
+
+Rect Iris(StepPainter& p, int32_t s) {
+  const int32_t d = s * 800 / 64;
+  const int32_t r = d / 2;
+  const int64_t radiusSquared = static_cast<int64_t>(d) * d / 4;
+  for (int32_t y = std::max(kCentreY - r, 0); y < kCentreY + r && y < kScreenHeight; ++y) {
+    const int64_t e = y - kCentreY;
+    const int32_t w =
+        static_cast<int32_t>(2.0 * std::sqrt(static_cast<double>(radiusSquared - e * e)));
+    p.CopyArea(kCentreX - w / 2, y, w, 1);
+  }
+  return IntersectRect({kCentreX - r, kCentreY - r, kCentreX - r + d, kCentreY - r + d},
+                       p.Bounds());
+}
+
+Rect Box(StepPainter& p, int32_t s) {
+  const int32_t x0 = 4 * (80 - s), y0 = 3 * (80 - s), w = 8 * s, h = 6 * s;
+  p.CopyArea(x0, y0, w, 3);
+  p.CopyArea(x0, y0 + h - 3, w, 3);
+  p.CopyArea(x0, y0 + 3, 4, h - 6);
+  p.CopyArea(x0 + w - 4, y0 + 3, 4, h - 6);
+  return IntersectRect({x0, y0, x0 + w, y0 + h}, p.Bounds());
+}
+
+Rect RegionWipe(StepPainter& p, const Point* points, size_t count) {
+  PolygonRegion region;
+  region.Build(points, count, p.Bounds());
+  p.CopyRegion(region);
+  return p.Bounds();
+}
+
+}  // namespace
+
+int32_t TransitionLastStep(int32_t kind) {
+  switch (kind) {
+    case 0:
+      return 0;
+    case 1:
+    case 2:
+    case 5:
+    case 10:
+    case 11:
+      return 16;
+    case 3:
+    case 7:
+      return 55;
+    case 4:
+      return 45;
+    case 6:
+      return 64;
+    case 8:
+      return 49;
+    case 9:
+      return 80;
+    case 12:
+      return 4;
+    case 13:
+      return 8;
+    case 14:
+      return 240;
+    case 15:
+      return 9;
+    default:
+      return 1;
+  }
+}
+
+bool TransitionStep(Surface& display, const Surface& back, int32_t kind, int32_t step, Rect& area) {
+  area = Rect{};
+  if (step <= 0 && kind != 0) return false;
+  StepPainter p(display, back);
+  const Rect screen = IntersectRect({0, 0, kScreenWidth, kScreenHeight}, p.Bounds());
+  const int32_t s = step;
+  switch (kind) {
+    case 1:
+      for (int32_t n = 0; n < 40; ++n)
+        area = UnionRect(area, p.CopyArea(s - 1 + 16 * n, 0, 1, kScreenHeight));
+      break;
+    case 2:
+      for (int32_t n = 0; n < 30; ++n)
+        area = UnionRect(area, p.CopyArea(0, s - 1 + 16 * n, kScreenWidth, 1));
+      break;
+    case 3:
+      area = Wave(p, s, true);
+      break;
+    case 4:
+      area = Wave(p, s, false);
+      break;
+    case 5:
+      area = p.CopyStage(screen, MakeStage(kPatternE, 16, 4, 1, s - 1));
+      break;
+    case 6:
+      area = Iris(p, s);
+      break;
+    case 7:
+      for (int32_t i = std::max(0, s - 16); i <= s - 1 && 16 * i < kScreenWidth; ++i) {
+        area = UnionRect(area,
+                         p.CopyStage({16 * i, 0, 16 * i + 16, kScreenHeight}, StageA(s - 1 - i)));
+      }
+      break;
+    case 8:
+      for (int32_t r = 0; r < 15; ++r) {
+        for (int32_t c = 0; c < 20; ++c) {
+          const int32_t k = s - 1 - r - c;
+          if (k < 0 || k > 15) continue;
+          area =
+              UnionRect(area, p.CopyStage({32 * c, 32 * r, 32 * c + 32, 32 * r + 32}, StageA(k)));
+        }
+      }
+      break;
+    case 9:
+      area = Box(p, s);
+      break;
+    case 10: {
+      const Point slice[] = {{kCentreX, kCentreY}, WipePoint(256 * (s - 1)), WipePoint(256 * s)};
+      area = RegionWipe(p, slice, 3);
+      break;
+    }
+    case 11: {
+      const Point wedges[] = {WipePoint(128 * (20 - s)), WipePoint(128 * (21 - s)),
+                              WipePoint(128 * (37 - s)), WipePoint(128 * (36 - s))};
+      area = RegionWipe(p, wedges, 4);
+      break;
+    }
+    case 12:
+      area = p.CopyStage(screen, MakeStage(kPatternA, 16, 4, 4, s - 1));
+      break;
+    case 13:
+      area = p.CopyStage(screen, MakeStage(kPatternA, 16, 4, 2, s - 1));
+      break;
+    case 14: {
+      // Three passes of every sixth row: the even rows from the top, the odd ones from the
+      // bottom.
+      const int32_t y = 6 * (s - 1) - 478 * ((s - 1) / 80);
+      p.CopyArea(0, y, kScreenWidth, 1);
+      p.CopyArea(0, kScreenHeight - 1 - y, kScreenWidth, 1);
+      area = screen;
+      break;
+    }
+    case 15:
+      area = p.CopyStage(screen, MakeStage(kPatternD, 9, 3, 1, s - 1));
+      break;
+    default:  // kind 0, and every kind that does not exist, in one step
+      area = p.Copy(screen);
+      break;
+  }
+  return s >= TransitionLastStep(kind);
+}
+
+void StartTransition(Engine& e, int32_t kind, const Rect& rect, int32_t stepWait) {
+  Transition& t = e.gfx.transition;
+  t.kind = kind;
+  t.step = 0;
+  t.rect = rect;
+  t.stepWait = stepWait;
+  e.interp.runState = run_state::kTransitionRunning;
+}
+
+void TransitionTick(Engine& e) {
+  Transition& t = e.gfx.transition;
+  Rect area;
+  const bool finished = TransitionStep(e.gfx.display, e.gfx.back, t.kind, t.step, area);
+  e.app.frame.AddDirtyRect(IntersectRect(area, t.rect));
+  e.EndStep();
+  e.AddWait(t.stepWait);
+  if (finished) {
+    e.interp.runState = run_state::kDispatch;
+  } else {
+    ++t.step;
+  }
+}
+
+}  // namespace tsumugi
