@@ -1,5 +1,6 @@
 #include "gfx/transition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,32 @@ constexpr int32_t kCentreX = 320;
 constexpr int32_t kCentreY = 240;
 // Radius of the region wipes: floor(sqrt(160000) x 1.1), past the screen's corners (400 away).
 constexpr int32_t kWipeRadius = 440;
+
+// d = s where the mask is set, for n pixels; the loop vectorizes.
+void MergeMasked(uint16_t* __restrict d, const uint16_t* __restrict s, const uint16_t* mask,
+                 int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    d[i] = static_cast<uint16_t>((d[i] & ~mask[i]) | (s[i] & mask[i]));
+  }
+}
+
+// The same for a mask that repeats every four pixels, starting at a pixel whose column is a
+// multiple of four: one constant 64-bit word, so the loop reads only the two rows.
+void MergeMasked4(uint16_t* __restrict d, const uint16_t* __restrict s, uint64_t mask, int32_t n) {
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    uint64_t dv, sv;
+    std::memcpy(&dv, d + i, sizeof dv);
+    std::memcpy(&sv, s + i, sizeof sv);
+    dv = (dv & ~mask) | (sv & mask);
+    std::memcpy(d + i, &dv, sizeof dv);
+  }
+  uint16_t lanes[4];
+  std::memcpy(lanes, &mask, sizeof mask);
+  for (; i < n; ++i) {
+    if (lanes[i & 3]) d[i] = s[i];
+  }
+}
 
 // A dither cell position (column, row).
 struct CellPosition {
@@ -62,8 +89,8 @@ class StepPainter {
   StepPainter(Surface& display, const Surface& back)
       : display_(display),
         back_(back),
-        bounds_{0, 0, std::min(display.Width(), back.Width()),
-                std::min(display.Height(), back.Height())} {}
+        bounds_{0, 0, std::min({display.Width(), back.Width(), kScreenWidth}),
+                std::min({display.Height(), back.Height(), kScreenHeight})} {}
 
   const Rect& Bounds() const { return bounds_; }
 
@@ -78,26 +105,52 @@ class StepPainter {
   Rect CopyArea(int32_t x, int32_t y, int32_t w, int32_t h) { return Copy({x, y, x + w, y + h}); }
 
   // Copies the pixels of a rectangle whose position in their cell (cells aligned to multiples
-  // of the cell size) belongs to the stage. Returns the rectangle clipped.
+  // of the cell size) belongs to the stage. Returns the rectangle clipped. Only the rows of
+  // the cell that hold a position are visited; each is merged through a mask of the row's
+  // width, which the compiler turns into wide vector operations.
   Rect CopyStage(const Rect& r, const Stage& stage) {
     Rect c = IntersectRect(r, bounds_);
     if (IsRectEmpty(c)) return c;
-    for (int32_t y = c.top; y < c.bottom; ++y) {
-      const uint32_t bits = stage.rows[y % stage.cell];
+    const int32_t cell = stage.cell;
+    const int32_t width = c.Width();
+    for (int32_t row = 0; row < cell; ++row) {
+      const uint32_t bits = stage.rows[row];
       if (bits == 0) continue;
-      uint16_t* d = display_.Row(y);
-      const uint16_t* s = back_.Row(y);
-      if (stage.cell == 4) {
-        CopyRow4(d, s, c.left, c.right, bits);
-      } else {
-        for (int32_t column = 0; column < stage.cell; ++column) {
-          if ((bits >> column & 1) == 0) continue;
-          int32_t x = c.left + ((column - c.left % stage.cell) + stage.cell) % stage.cell;
-          for (; x < c.right; x += stage.cell) d[x] = s[x];
+      for (int32_t i = 0, column = c.left % cell; i < width; ++i) {
+        mask_[i] = (bits >> column & 1) ? 0xFFFF : 0;
+        if (++column == cell) column = 0;
+      }
+      uint64_t mask4;
+      std::memcpy(&mask4, mask_, sizeof mask4);
+      for (int32_t y = c.top + (row - c.top % cell + cell) % cell; y < c.bottom; y += cell) {
+        if (cell == 4 && c.left % 4 == 0) {
+          MergeMasked4(display_.Row(y) + c.left, back_.Row(y) + c.left, mask4, width);
+        } else {
+          MergeMasked(display_.Row(y) + c.left, back_.Row(y) + c.left, mask_, width);
         }
       }
     }
     return c;
+  }
+
+  // Columns one pixel wide over the rows top..bottom, walked row by row so that each row's
+  // memory is visited once.
+  Rect CopyColumns(const int32_t* xs, int32_t count, int32_t top, int32_t bottom) {
+    int32_t columns[kScreenWidth];
+    int32_t n = 0;
+    Rect area;
+    for (int32_t i = 0; i < count && n < kScreenWidth; ++i) {
+      Rect c = IntersectRect({xs[i], top, xs[i] + 1, bottom}, bounds_);
+      if (IsRectEmpty(c)) continue;
+      columns[n++] = xs[i];
+      area = UnionRect(area, c);
+    }
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+      uint16_t* d = display_.Row(y);
+      const uint16_t* s = back_.Row(y);
+      for (int32_t i = 0; i < n; ++i) d[columns[i]] = s[columns[i]];
+    }
+    return area;
   }
 
   // The pixels of the display inside a polygon region.
@@ -109,32 +162,10 @@ class StepPainter {
   }
 
  private:
-  // A four-pixel cell row as one 64-bit word: every group of four pixels takes the same mask,
-  // so whole groups are merged with two logical operations and only the ends go pixel by pixel.
-  static void CopyRow4(uint16_t* d, const uint16_t* s, int32_t left, int32_t right, uint32_t bits) {
-    uint16_t lanes[4];
-    for (int32_t i = 0; i < 4; ++i) lanes[i] = (bits >> i & 1) ? 0xFFFF : 0;
-    uint64_t mask;
-    std::memcpy(&mask, lanes, sizeof mask);
-    int32_t x = left;
-    for (; x < right && (x & 3) != 0; ++x) {
-      if (bits >> (x & 3) & 1) d[x] = s[x];
-    }
-    for (; x + 4 <= right; x += 4) {
-      uint64_t dv, sv;
-      std::memcpy(&dv, d + x, sizeof dv);
-      std::memcpy(&sv, s + x, sizeof sv);
-      dv = (dv & ~mask) | (sv & mask);
-      std::memcpy(d + x, &dv, sizeof dv);
-    }
-    for (; x < right; ++x) {
-      if (bits >> (x & 3) & 1) d[x] = s[x];
-    }
-  }
-
   Surface& display_;
   const Surface& back_;
   Rect bounds_;
+  uint16_t mask_[kScreenWidth];  // one cell row of a stage, across the rectangle
 };
 
 // The point at `angle` on the wipe circle; the shifts round toward minus infinity.
@@ -147,13 +178,15 @@ Point WipePoint(int32_t angle) {
 // Kinds 3 and 4: strip i shows its line k = s - 1 - i (k up to 16, which is the first line of
 // the next strip again), columns or rows.
 Rect Wave(StepPainter& p, int32_t s, bool columns) {
-  Rect area;
+  int32_t lines[17];
+  int32_t n = 0;
   const int32_t limit = columns ? kScreenWidth : kScreenHeight;
   for (int32_t i = std::max(0, s - 17); i <= s - 1 && 16 * i < limit; ++i) {
-    const int32_t line = 16 * i + (s - 1 - i);
-    area = UnionRect(area, columns ? p.CopyArea(line, 0, 1, kScreenHeight)
-                                   : p.CopyArea(0, line, kScreenWidth, 1));
+    lines[n++] = 16 * i + (s - 1 - i);
   }
+  if (columns) return p.CopyColumns(lines, n, 0, kScreenHeight);
+  Rect area;
+  for (int32_t i = 0; i < n; ++i) area = UnionRect(area, p.CopyArea(0, lines[i], kScreenWidth, 1));
   return area;
 }
 
@@ -230,10 +263,12 @@ bool TransitionStep(Surface& display, const Surface& back, int32_t kind, int32_t
   const Rect screen = IntersectRect({0, 0, kScreenWidth, kScreenHeight}, p.Bounds());
   const int32_t s = step;
   switch (kind) {
-    case 1:
-      for (int32_t n = 0; n < 40; ++n)
-        area = UnionRect(area, p.CopyArea(s - 1 + 16 * n, 0, 1, kScreenHeight));
+    case 1: {
+      int32_t xs[40];
+      for (int32_t n = 0; n < 40; ++n) xs[n] = s - 1 + 16 * n;
+      area = p.CopyColumns(xs, 40, 0, kScreenHeight);
       break;
+    }
     case 2:
       for (int32_t n = 0; n < 30; ++n)
         area = UnionRect(area, p.CopyArea(0, s - 1 + 16 * n, kScreenWidth, 1));
