@@ -1,6 +1,7 @@
 #include "script/interpreter.h"
 
 #include "app/engine.h"
+#include "media/movie_commands.h"
 #include "script/command_table.h"
 #include "script/control_flow.h"
 #include "script/messages.h"
@@ -132,9 +133,13 @@ void InterpreterTick(Engine& e) {
       ShowTextStep(e);
       break;
     case run_state::kTransitionRunning:
-    case run_state::kMovieStart:
-    case run_state::kMoviePlaying:
       in.runState = run_state::kDispatch;
+      break;
+    case run_state::kMovieStart:
+      MovieStartStep(e);
+      break;
+    case run_state::kMoviePlaying:
+      MoviePlayingStep(e);
       break;
     case run_state::kTextContinueWaitSetup:
     case run_state::kTextPageWaitSetup:

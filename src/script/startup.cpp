@@ -2,6 +2,7 @@
 
 #include "app/app_commands.h"
 #include "app/engine.h"
+#include "media/wave_sound.h"
 #include "script/config_script.h"
 #include "script/ini_file.h"
 #include "script/interpreter.h"
@@ -61,6 +62,8 @@ bool StartScenario(Engine& e) {
     offscreen->Create(640, 480);
     offscreen->Fill(0, 0, 640, 480, background);
   }
+
+  wave_sound::WarmUp(e.platform.wave);
 
   if (!e.program.JumpToLabel(ByteString("start"))) {
     e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
