@@ -164,8 +164,10 @@ void MixerSoundDevice::RunOnMainThread(MessageQueue& queue) {
     Device& d = *owned;
     if (!d.playing || d.medium.lengths.empty()) continue;
     if (d.repeat && d.end <= d.from) continue;  // a repeat of nothing never comes round
-    bool done = d.source ? d.source->finished()
-                         : static_cast<int32_t>(clock_.Now() - d.silentUntil) >= 0;
+    // The mixer reads ahead of what is heard; a track is over when it has been read to its
+    // end and its time has passed.
+    bool done = (!d.source || d.source->finished()) &&
+                static_cast<int32_t>(clock_.Now() - d.silentUntil) >= 0;
     if (!done) continue;
     if (d.source) {
       if (mixer_) mixer_->RemoveSource(d.source.get());

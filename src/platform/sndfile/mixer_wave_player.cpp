@@ -12,11 +12,13 @@ bool MixerWavePlayer::Start(std::unique_ptr<ReadStream> stream, WaveMode mode) {
       std::make_unique<SoundFileSource>(std::move(decoder), 0, -1, mode == WaveMode::Loop);
   if (!mixer_->AddSource(source.get())) return false;
   source_ = std::move(source);
+  endsAt_ = clock_.Now() + length;
   if (mode == WaveMode::Synchronous) {
-    // The device's buffer still holds the end when the source runs dry; a little longer than
-    // the sound is what the caller waits at most.
-    uint32_t limit = clock_.Now() + length + 1000;
-    while (!source_->finished() && static_cast<int32_t>(clock_.Now() - limit) < 0) {
+    // The mixer reads a little ahead of what is heard: wait for the sound's own length too,
+    // and at most a second more for the source to run dry.
+    uint32_t start = clock_.Now();
+    while (clock_.Now() - start < length ||
+           (!source_->finished() && clock_.Now() - start < length + 1000)) {
       clock_.Sleep(1);
     }
     Stop();
@@ -41,7 +43,10 @@ void MixerWavePlayer::Stop() {
 }
 
 void MixerWavePlayer::RunOnMainThread(MessageQueue&) {
-  if (source_ && source_->finished()) Stop();
+  // The mixer reads ahead of what is heard: the sound is over once its time has passed too.
+  if (source_ && source_->finished() && static_cast<int32_t>(clock_.Now() - endsAt_) >= 0) {
+    Stop();
+  }
 }
 
 }  // namespace tsumugi

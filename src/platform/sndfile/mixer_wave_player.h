@@ -31,6 +31,7 @@ class MixerWavePlayer : public WavePlayer, public MainThreadTask {
   AudioMixer* mixer_;
   Clock& clock_;
   std::unique_ptr<SoundFileSource> source_;
+  uint32_t endsAt_ = 0;
 };
 
 }  // namespace tsumugi
