@@ -10,8 +10,8 @@
 #include "app/command_line.h"
 #include "app/dump_vars.h"
 #include "app/engine.h"
-#include "platform/common/stream_log_sink.h"
 #include "platform/alsa/alsa_seq_midi_out.h"
+#include "platform/common/stream_log_sink.h"
 #include "platform/ffmpeg/ffmpeg_movie_device.h"
 #include "platform/fluidsynth/fluid_synth_midi_out.h"
 #include "platform/headless/audio_log.h"
@@ -23,10 +23,10 @@
 #include "platform/posix/steady_clock.h"
 #include "platform/posix/steady_periodic_timer.h"
 #include "platform/sdl/sdl_audio_mixer.h"
+#include "platform/sdl/sdl_platform.h"
 #include "platform/sndfile/mixer_sound_device.h"
 #include "platform/sndfile/mixer_wave_player.h"
 #include "script/ini_file.h"
-#include "platform/sdl/sdl_platform.h"
 
 namespace fs = std::filesystem;
 using namespace tsumugi;
@@ -115,10 +115,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     using Kind = HeadlessSoundDevice::Kind;
-    mpegVideo = std::make_unique<HeadlessSoundDevice>(Kind::SoundFile, *headless, files,
-                                                      *audioLog, mediaIds);
-    cdAudio = std::make_unique<HeadlessSoundDevice>(Kind::CdAudio, *headless, files, *audioLog,
-                                                    mediaIds);
+    mpegVideo = std::make_unique<HeadlessSoundDevice>(Kind::SoundFile, *headless, files, *audioLog,
+                                                      mediaIds);
+    cdAudio =
+        std::make_unique<HeadlessSoundDevice>(Kind::CdAudio, *headless, files, *audioLog, mediaIds);
     aviVideo = std::make_unique<HeadlessMovieDevice>(*headless, files, *audioLog, mediaIds);
     wave = std::make_unique<HeadlessWavePlayer>(*headless, files, *audioLog);
   } else {
@@ -143,12 +143,12 @@ int main(int argc, char** argv) {
     platform.midiOut = realMidi.get();
     platform.midiTimer = midiTimer.get();
     using Kind = MixerSoundDevice::Kind;
-    auto mp3 = std::make_unique<MixerSoundDevice>(Kind::SoundFile, files, mixer.get(),
-                                                  steadyClock, mediaIds);
+    auto mp3 = std::make_unique<MixerSoundDevice>(Kind::SoundFile, files, mixer.get(), steadyClock,
+                                                  mediaIds);
     auto cd = std::make_unique<MixerSoundDevice>(Kind::CdAudio, files, mixer.get(), steadyClock,
                                                  mediaIds);
-    auto movie = std::make_unique<FfmpegMovieDevice>(files, *sdl, mixer.get(), steadyClock,
-                                                     mediaIds);
+    auto movie =
+        std::make_unique<FfmpegMovieDevice>(files, *sdl, mixer.get(), steadyClock, mediaIds);
     auto sounds = std::make_unique<MixerWavePlayer>(files, mixer.get(), steadyClock);
     sdl->AddMainThreadTask(mp3.get());
     sdl->AddMainThreadTask(cd.get());

@@ -29,9 +29,9 @@ void WarmUp(WavePlayer* player) {
   if (!player) return;
   // 8-bit mono PCM at 8000 Hz, four samples of silence (0x80).
   static constexpr uint8_t kSilence[48] = {
-      'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-      16,  0,   0,   0,   1,  0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0,
-      1,   0,   8,   0,   'd', 'a', 't', 'a', 4, 0, 0, 0, 0x80, 0x80, 0x80, 0x80};
+      'R', 'I', 'F', 'F', 40,  0,   0,   0,   'W',  'A',  'V', 'E', 'f',  'm',  't',  ' ',
+      16,  0,   0,   0,   1,   0,   1,   0,   0x40, 0x1F, 0,   0,   0x40, 0x1F, 0,    0,
+      1,   0,   8,   0,   'd', 'a', 't', 'a', 4,    0,    0,   0,   0x80, 0x80, 0x80, 0x80};
   player->PlayMemorySynchronously(kSilence, sizeof kSilence);
 }
 

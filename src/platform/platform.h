@@ -138,7 +138,7 @@ struct Platform {
   Video* video = nullptr;
   EventPump* events = nullptr;
   Pointer* pointer = nullptr;
-  LogSink* trace = nullptr;  // --trace output; may be null
+  LogSink* trace = nullptr;            // --trace output; may be null
   MidiOut* midiOut = nullptr;          // may be null: no music
   PeriodicTimer* midiTimer = nullptr;  // the 1 ms timer of the MIDI player
   AudioMixer* audio = nullptr;         // may be null: no sound device

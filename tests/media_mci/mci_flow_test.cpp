@@ -36,7 +36,8 @@ class MciFlowTest : public ::testing::Test {
   }
   // The window's pixel in the middle at virtual time `ms`.
   void WatchWindow(uint32_t ms) {
-    game.Headless().RunAt(ms, [this, ms] { seen[ms] = game.Headless().WindowImage()[240 * 640 + 320]; });
+    game.Headless().RunAt(
+        ms, [this, ms] { seen[ms] = game.Headless().WindowImage()[240 * 640 + 320]; });
   }
 
   GameHarness game;
@@ -60,10 +61,9 @@ TEST_F(MciFlowTest, AMovieCoversTheWindowAndTheScreenComesBackAfterIt) {
   EXPECT_EQ(seen[720], kGreen);  // redrawn over the last picture
   // State 9 runs on the tick after the line; 10 looks every 2 ms.
   EXPECT_EQ(game.Int("t1").value() - game.Int("t0").value(), 602);
-  EXPECT_EQ(Events("movie"), (std::vector<std::string>{
-                                 "100 movie open 1 data\\movie.avi 600",
-                                 "100 movie play 1 0 end notify", "700 movie end 1",
-                                 "702 movie close 1"}));
+  EXPECT_EQ(Events("movie"), (std::vector<std::string>{"100 movie open 1 data\\movie.avi 600",
+                                                       "100 movie play 1 0 end notify",
+                                                       "700 movie end 1", "702 movie close 1"}));
   EXPECT_TRUE(game.Reports().empty());
 }
 
@@ -78,9 +78,10 @@ TEST_F(MciFlowTest, AClickThatEndsTheMovieStopsAndClosesIt) {
   });
   WatchWindow(260);
   ASSERT_EQ(game.Run(2000), 0);
-  EXPECT_EQ(Events("movie"), (std::vector<std::string>{
-                                 "0 movie open 1 data\\movie.avi 600", "0 movie play 1 0 end repeat",
-                                 "250 movie stop 1 250", "250 movie close 1"}));
+  EXPECT_EQ(
+      Events("movie"),
+      (std::vector<std::string>{"0 movie open 1 data\\movie.avi 600", "0 movie play 1 0 end repeat",
+                                "250 movie stop 1 250", "250 movie close 1"}));
   EXPECT_EQ(seen[260], kGreen);
   EXPECT_EQ(game.Int("t1"), 250);
 }
@@ -98,7 +99,7 @@ TEST_F(MciFlowTest, ButtonModesSkipOrEnableTheClick) {
       {3, 0, false, false, false, false, true},
       {0, 3, false, false, false, false, true},
       {2, 2, false, false, true, false, false},
-      {0, 0, true, true, true, true, true},  // held buttons only matter in mode 1
+      {0, 0, true, true, true, true, true},      // held buttons only matter in mode 1
       {5, -1, false, false, true, false, true},  // other modes leave the settings alone
   };
   for (const Case& c : cases) {
@@ -115,8 +116,9 @@ TEST_F(MciFlowTest, ButtonModesSkipOrEnableTheClick) {
     };
     ASSERT_EQ(g.Run(2000), 0);
     std::string label = std::to_string(c.left) + "," + std::to_string(c.right);
-    bool played = std::any_of(g.AudioEvents().begin(), g.AudioEvents().end(),
-                              [](const std::string& l) { return l.find("movie play") != std::string::npos; });
+    bool played =
+        std::any_of(g.AudioEvents().begin(), g.AudioEvents().end(),
+                    [](const std::string& l) { return l.find("movie play") != std::string::npos; });
     EXPECT_EQ(played, c.plays) << label;
     EXPECT_EQ(g.engine->input.leftClickEnabled, c.leftEnabled) << label;
     EXPECT_EQ(g.engine->input.rightClickEnabled, c.rightEnabled) << label;

@@ -182,8 +182,8 @@ TEST(CCDDATest, OpenFailuresAtEachStep) {
     CCDDA cd(&device, log.Sink());
     EXPECT_EQ(cd.Open(), c.result) << c.text;
     EXPECT_EQ(cd.isOpen(), c.result == 0) << c.text;
-    EXPECT_EQ(log.lines, c.text.empty() ? std::vector<std::string>{}
-                                        : std::vector<std::string>{c.text});
+    EXPECT_EQ(log.lines,
+              c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
   }
 }
 
@@ -192,7 +192,8 @@ TEST(CCDDATest, RangesRepeatAndStop) {
   Logged log;
   CCDDA cd(&device, log.Sink());
   EXPECT_EQ(cd.Stop(), 1);
-  EXPECT_EQ(log.lines, std::vector<std::string>{"CCDDA::Stopが、Openされていないのに呼び出されました"});
+  EXPECT_EQ(log.lines,
+            std::vector<std::string>{"CCDDA::Stopが、Openされていないのに呼び出されました"});
   EXPECT_EQ(cd.ReplayRange(), 1);
   log.lines.clear();
   EXPECT_EQ(cd.Play(1), 0);  // up to the start of track 2

@@ -61,13 +61,13 @@ TEST(MediaProbeTest, DamagedFilesAreRefused) {
   std::string avi = test::MediaFile("movie.avi");
   std::string badHeader = wav;
   badHeader[22] = 9;  // nine channels
-  for (const std::string& bytes :
-       {std::string(), std::string("RIFF"), std::string(4096, '\xFF'), wav.substr(0, 30),
-        badHeader}) {
+  for (const std::string& bytes : {std::string(), std::string("RIFF"), std::string(4096, '\xFF'),
+                                   wav.substr(0, 30), badHeader}) {
     uint32_t ms = 0;
     EXPECT_FALSE(ProbeSoundFileLength(Stream(bytes), ms)) << bytes.size();
   }
-  for (const std::string& bytes : {std::string(), mp3, avi.substr(0, 200), std::string(9000, 'A')}) {
+  for (const std::string& bytes :
+       {std::string(), mp3, avi.substr(0, 200), std::string(9000, 'A')}) {
     uint32_t ms = 0;
     EXPECT_FALSE(ProbeMovieLength(Stream(bytes), ms)) << bytes.size();
   }

@@ -213,8 +213,8 @@ TEST_F(RealMediaTest, AMovieShowsItsPicturesAndSoundAndEnds) {
   EXPECT_NEAR(MsBetween(played, std::chrono::steady_clock::now()), 600, 100);
   ASSERT_GE(video.presented.size(), 4u);
   EXPECT_EQ(video.presented.front().rect, (Rect{0, 0, 640, 480}));
-  EXPECT_GE(video.presented.front().middle >> 10, 28);    // red first
-  EXPECT_GE(video.presented.back().middle & 0x1F, 28);    // blue at the end
+  EXPECT_GE(video.presented.front().middle >> 10, 28);  // red first
+  EXPECT_GE(video.presented.back().middle & 0x1F, 28);  // blue at the end
   movie.Close(id);
   std::vector<double> levels = Finish();
   EXPECT_NEAR(FirstLoud(levels, 0), WindowAt(played, 0), kTolerance);

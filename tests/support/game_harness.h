@@ -84,7 +84,7 @@ class GameHarness {
   const std::vector<std::string>& Reports() const { return dialogs_.lines; }
 
   MemoryFileSystem files;
-  std::string settingsFile;  // as the command line finds it; empty: none
+  std::string settingsFile;            // as the command line finds it; empty: none
   std::function<void(Engine&)> setup;  // runs on the new engine before the game starts
   RecordingLog log;                    // the diagnostic log, once setup turns it on
   // The media events, "TIME DEVICE EVENT ARGS".
@@ -98,8 +98,8 @@ class GameHarness {
   RecordingDialogs dialogs_;
   AudioLog audioLog_{headless_};
   MediaDeviceIds mediaIds_;
-  HeadlessSoundDevice mpegVideo_{HeadlessSoundDevice::Kind::SoundFile, headless_, files,
-                                 audioLog_, mediaIds_};
+  HeadlessSoundDevice mpegVideo_{HeadlessSoundDevice::Kind::SoundFile, headless_, files, audioLog_,
+                                 mediaIds_};
   HeadlessSoundDevice cdAudio_{HeadlessSoundDevice::Kind::CdAudio, headless_, files, audioLog_,
                                mediaIds_};
   HeadlessMovieDevice aviVideo_{headless_, files, audioLog_, mediaIds_};

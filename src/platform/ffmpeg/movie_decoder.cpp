@@ -158,8 +158,8 @@ bool MovieDecoder::Open(std::unique_ptr<ReadStream> stream, bool withSound, int3
   m.height = height;
   auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
   if (!buffer) return false;
-  m.io = avio_alloc_context(buffer, kIoBufferSize, 0, m.stream.get(), ReadPacket, nullptr,
-                            SeekStream);
+  m.io =
+      avio_alloc_context(buffer, kIoBufferSize, 0, m.stream.get(), ReadPacket, nullptr, SeekStream);
   if (!m.io) {
     av_free(buffer);
     m.Close();

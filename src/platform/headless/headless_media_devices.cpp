@@ -16,9 +16,9 @@ HeadlessTimedDevice::Device* HeadlessTimedDevice::Find(int32_t id) {
 
 int32_t HeadlessTimedDevice::Add(Device device, const ByteString& path) {
   device.id = ids_.Next();
-  log_.Write(name_, "open",
-             std::to_string(device.id) + " " + AudioLog::Name(path) + " " +
-                 std::to_string(device.length));
+  log_.Write(
+      name_, "open",
+      std::to_string(device.id) + " " + AudioLog::Name(path) + " " + std::to_string(device.length));
   open_.push_back(std::move(device));
   return open_.back().id;
 }

@@ -31,8 +31,8 @@ class HeadlessTimedDevice {
     bool notify = false;
     bool repeat = false;
     uint32_t from = 0, end = 0;
-    uint32_t base = 0;       // virtual time at which `from` played
-    uint32_t position = 0;   // where it stopped
+    uint32_t base = 0;      // virtual time at which `from` played
+    uint32_t position = 0;  // where it stopped
     uint32_t endTask = 0;
     SoundMedium medium;                     // sound devices
     std::unique_ptr<MovieDecoder> decoder;  // the movie device

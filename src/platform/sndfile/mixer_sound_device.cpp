@@ -88,9 +88,9 @@ void MixerSoundDevice::StartTrack(Device& device, size_t track, uint32_t at) {
   auto decoder = std::make_unique<SoundFileDecoder>();
   if (!decoder->Open(files_.OpenForReading(medium.paths[track]))) return;
   int64_t rate = decoder->Format().rate;
-  auto source = std::make_unique<SoundFileSource>(
-      std::move(decoder), int64_t{at - start} * rate / 1000, int64_t{stop - start} * rate / 1000,
-      false);
+  auto source =
+      std::make_unique<SoundFileSource>(std::move(decoder), int64_t{at - start} * rate / 1000,
+                                        int64_t{stop - start} * rate / 1000, false);
   if (mixer_->AddSource(source.get())) device.source = std::move(source);
 }
 

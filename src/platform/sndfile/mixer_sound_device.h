@@ -45,9 +45,9 @@ class MixerSoundDevice : public CdAudioDevice, public MainThreadTask {
     bool notify = false;
     bool repeat = false;
     uint32_t from = 0, end = 0;
-    size_t track = 0;             // the track being played
-    uint32_t trackFrom = 0;       // where in that track this source started, ms
-    uint32_t silentUntil = 0;     // clock time the part of the track being played ends
+    size_t track = 0;          // the track being played
+    uint32_t trackFrom = 0;    // where in that track this source started, ms
+    uint32_t silentUntil = 0;  // clock time the part of the track being played ends
     std::unique_ptr<SoundFileSource> source;
     uint32_t position = 0;
   };

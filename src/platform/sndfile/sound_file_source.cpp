@@ -6,7 +6,10 @@ namespace tsumugi {
 
 SoundFileSource::SoundFileSource(std::unique_ptr<SoundFileDecoder> decoder, int64_t first,
                                  int64_t end, bool loop)
-    : decoder_(std::move(decoder)), format_(decoder_->Format()), first_(first), end_(end),
+    : decoder_(std::move(decoder)),
+      format_(decoder_->Format()),
+      first_(first),
+      end_(end),
       loop_(loop) {
   int64_t frames = decoder_->Frames();
   if (end_ < 0 || end_ > frames) end_ = frames;

@@ -16,8 +16,7 @@ namespace tsumugi {
 class SoundFileSource : public AudioSource {
  public:
   // Frames [first, end) of an open decoder; end < 0: to the end of the file.
-  SoundFileSource(std::unique_ptr<SoundFileDecoder> decoder, int64_t first, int64_t end,
-                  bool loop);
+  SoundFileSource(std::unique_ptr<SoundFileDecoder> decoder, int64_t first, int64_t end, bool loop);
 
   AudioFormat Format() const override { return format_; }
   size_t Read(void* out, size_t frames) override;
