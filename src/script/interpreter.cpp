@@ -135,12 +135,6 @@ void InterpreterTick(Engine& e) {
     case run_state::kTransitionRunning:
       in.runState = run_state::kDispatch;
       break;
-    case run_state::kMovieStart:
-      MovieStartStep(e);
-      break;
-    case run_state::kMoviePlaying:
-      MoviePlayingStep(e);
-      break;
     case run_state::kTextContinueWaitSetup:
     case run_state::kTextPageWaitSetup:
       in.runState = run_state::kShowText;
@@ -155,6 +149,12 @@ void InterpreterTick(Engine& e) {
     case run_state::kPageWaiting:
     case run_state::kChoiceWaiting:
       e.platform.clock->Sleep(2);
+      break;
+    case run_state::kMovieStart:
+      MovieStartStep(e);
+      break;
+    case run_state::kMoviePlaying:
+      MoviePlayingStep(e);
       break;
     case run_state::kEnded:
       e.CloseMainWindow(false);

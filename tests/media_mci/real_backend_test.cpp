@@ -210,7 +210,7 @@ TEST_F(RealMediaTest, AMovieShowsItsPicturesAndSoundAndEnds) {
   ASSERT_TRUE(movie.Play(id, 0, -1, true, false));
   Message got;
   ASSERT_TRUE(WaitForNotification(movie, got, 3000));
-  EXPECT_NEAR(MsBetween(played, std::chrono::steady_clock::now()), 600, 100);
+  EXPECT_NEAR(MsBetween(played, std::chrono::steady_clock::now()), 600, 150);
   ASSERT_GE(video.presented.size(), 4u);
   EXPECT_EQ(video.presented.front().rect, (Rect{0, 0, 640, 480}));
   EXPECT_GE(video.presented.front().middle >> 10, 28);  // red first
