@@ -2,6 +2,7 @@
 
 #include "app/engine.h"
 #include "gfx/transition.h"
+#include "media/movie_commands.h"
 #include "script/command_table.h"
 #include "script/control_flow.h"
 #include "script/messages.h"
@@ -135,10 +136,6 @@ void InterpreterTick(Engine& e) {
     case run_state::kTransitionRunning:
       TransitionTick(e);
       break;
-    case run_state::kMovieStart:
-    case run_state::kMoviePlaying:
-      in.runState = run_state::kDispatch;
-      break;
     case run_state::kTextContinueWaitSetup:
     case run_state::kTextPageWaitSetup:
       in.runState = run_state::kShowText;
@@ -153,6 +150,12 @@ void InterpreterTick(Engine& e) {
     case run_state::kPageWaiting:
     case run_state::kChoiceWaiting:
       e.platform.clock->Sleep(2);
+      break;
+    case run_state::kMovieStart:
+      MovieStartStep(e);
+      break;
+    case run_state::kMoviePlaying:
+      MoviePlayingStep(e);
       break;
     case run_state::kEnded:
       e.CloseMainWindow(false);

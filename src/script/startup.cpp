@@ -3,6 +3,7 @@
 #include "app/app_commands.h"
 #include "app/engine.h"
 #include "gfx/picture_decoders.h"
+#include "media/wave_sound.h"
 #include "script/config_script.h"
 #include "script/ini_file.h"
 #include "script/interpreter.h"
@@ -71,6 +72,8 @@ bool StartScenario(Engine& e) {
     offscreen->Create(640, 480);
     offscreen->Fill(0, 0, 640, 480, background);
   }
+
+  wave_sound::WarmUp(e.platform.wave);
 
   if (!e.program.JumpToLabel(ByteString("start"))) {
     e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
