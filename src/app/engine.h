@@ -26,6 +26,7 @@
 #include "script/step_timer.h"
 #include "script/subroutine_stack.h"
 #include "script/user_commands.h"
+#include "text/choices.h"
 #include "text/text_state.h"
 #include "vars/random_generator.h"
 #include "vars/variable_store.h"
@@ -146,6 +147,8 @@ class Engine : public SystemVariableSource, public ScriptErrorSink {
   Interpreter interp;
   Graphics gfx;
   TextState text;
+  ChoiceTable choices;
+  ClickLabels clickLabels;
   InputState input;
   Media media;
   bool debugLogOn = false;

@@ -11,6 +11,7 @@
 #include "script/control_flow.h"
 #include "script/run_state.h"
 #include "script/timing_commands.h"
+#include "text/choices.h"
 #include "vars/save_commands.h"
 #include "vars/variable_commands.h"
 
@@ -20,7 +21,6 @@ namespace {
 
 // Commands whose subsystem is not built yet do nothing, so that games still run through them.
 bool NotYetBuilt(Engine&) { return true; }
-bool NoChoices(Engine&) { return false; }
 
 using K = CommandKind;
 namespace rs = run_state;
@@ -52,8 +52,8 @@ constexpr CommandInfo kCommands[] = {
     {".mid", K::Deferred, rs::kDeferredMid, CommandMid},
     {".mp3", K::Deferred, rs::kDeferredMp3, CommandMp3},
     {".cda", K::Deferred, rs::kDeferredCda, CommandCda},
-    {".lcl", K::Deferred, rs::kDeferredLcl, NotYetBuilt},
-    {".rcl", K::Deferred, rs::kDeferredRcl, NotYetBuilt},
+    {".lcl", K::Deferred, rs::kDeferredLcl, CommandLcl},
+    {".rcl", K::Deferred, rs::kDeferredRcl, CommandRcl},
     {".clk", K::Wait, rs::kContinueWaitSetup, nullptr},
     {".tcl", K::Wait, rs::kPageWaitSetup, nullptr},
     {".end", K::End, rs::kEnded, nullptr},
@@ -61,7 +61,7 @@ constexpr CommandInfo kCommands[] = {
     {".sub", K::Control, 0, CommandSub},
     {".cas", K::Control, 0, CommandCas},
     {".skp", K::Control, 0, CommandSkp},
-    {".slt", K::Choice, rs::kChoiceWaiting, NoChoices},
+    {".slt", K::Choice, rs::kChoiceWaiting, CommandSlt},
     {".==", K::NoOp, 0, nullptr},
     {".=", K::NoOp, 0, nullptr},
     {".<", K::NoOp, 0, nullptr},

@@ -6,6 +6,7 @@
 #include "script/command_table.h"
 #include "script/control_flow.h"
 #include "script/messages.h"
+#include "text/choices.h"
 
 namespace tsumugi {
 
@@ -148,8 +149,10 @@ void InterpreterTick(Engine& e) {
     case run_state::kTextPageWaiting:
     case run_state::kContinueWaiting:
     case run_state::kPageWaiting:
-    case run_state::kChoiceWaiting:
       e.platform.clock->Sleep(2);
+      break;
+    case run_state::kChoiceWaiting:
+      ChoiceTick(e);
       break;
     case run_state::kMovieStart:
       MovieStartStep(e);

@@ -1,10 +1,159 @@
 #include "text/choices.h"
 
 #include "app/engine.h"
+#include "text/choice_messages.h"
+#include "text/text_display.h"
 
 namespace tsumugi {
 
-// No choices exist until .slt is built.
-bool ChooseHovered(Engine&) { return false; }
+namespace {
+
+Rect Shifted(const Rect& r, int32_t dx, int32_t dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+bool Contains(const Rect& r, int32_t x, int32_t y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+void SetClickLabel(Engine& e, ClickLabels::Label& label) {
+  ArgumentReader& args = e.Args();
+  const ByteString& text = args.StringArgument();
+  if (text == "delete") {
+    label.label.Clear();
+    return;
+  }
+  label.label = text;
+  label.mode = args.IntArgument();
+}
+
+}  // namespace
+
+bool ChoiceTable::Add(const ByteString& text, const ByteString& label) {
+  if (count >= kMaxChoices) return false;
+  Choice& slot = slots[static_cast<size_t>(++count)];
+  slot.text = text;
+  slot.label = label;
+  slot.firstLine = slot.lastLine = 0;
+  return true;
+}
+
+void ChoiceTable::Clear() {
+  for (int32_t k = 1; k <= count; ++k) slots[static_cast<size_t>(k)] = Choice{};
+  count = 0;
+}
+
+void ShowChoices(ChoiceTable& table, ChoiceWindow& window) {
+  if (window.LineHasText(window.LineIndex())) window.NewLine();
+  for (int32_t k = 1; k <= table.count; ++k) {
+    Choice& choice = table.slots[static_cast<size_t>(k)];
+    choice.firstLine = window.LineIndex();
+    window.DrawText(choice.text);
+    choice.lastLine = window.LineIndex();
+    window.NewLine();
+  }
+}
+
+int32_t ChoiceAt(const ChoiceTable& table, const ChoiceWindow& window, int32_t x, int32_t y) {
+  for (int32_t k = 1; k <= table.count; ++k) {
+    const Choice& choice = table.slots[static_cast<size_t>(k)];
+    for (int32_t j = choice.firstLine; j <= choice.lastLine; ++j) {
+      if (Contains(Shifted(window.LineRect(j), window.WindowX(), window.WindowY()), x, y)) {
+        return k;
+      }
+    }
+  }
+  return 0;
+}
+
+void RedrawChoices(const ChoiceTable& table, ChoiceWindow& window, const ChoiceColours& colours,
+                   bool windowShown, const Surface& screen, Surface& display, FrameState& frame) {
+  if (windowShown) {
+    for (int32_t k = 1; k <= table.count; ++k) {
+      const Choice& choice = table.slots[static_cast<size_t>(k)];
+      const bool hovered = k == table.hoveredChoice;
+      for (int32_t j = choice.firstLine; j <= choice.lastLine; ++j) {
+        const Rect r = Shifted(window.LineRect(j), window.WindowX(), window.WindowY());
+        display.Copy(r.left, r.top, r.Width(), r.Height(), screen, r.left, r.top);
+        if (hovered) {
+          window.SetColours(colours.selected, colours.selectedShadow);
+        } else {
+          window.SetColours(colours.notSelected, colours.notSelectedShadow);
+        }
+        window.RedrawLine(j);
+        frame.AddDirtyRect(r);
+      }
+    }
+  }
+  window.SetColours(colours.usual, colours.usualShadow);
+}
+
+// Until the message window is built the engine has none; choices then take no lines and none
+// is ever under the cursor.
+ChoiceWindow* MainChoiceWindow(Engine&) { return nullptr; }
+
+bool CommandSlt(Engine& e) {
+  ArgumentReader& args = e.Args();
+  ChoiceTable& table = e.choices;
+  const ByteString word(args.StringArgument());
+  if (word == "add") {
+    const ByteString text(args.StringArgument());
+    const ByteString label(args.StringArgument());
+    // The table has 19 places; a twentieth choice would have nowhere to go.
+    if (!table.Add(text, label)) e.ReportScriptError(msg::kTooManyChoices);
+    return false;
+  }
+  if (word == "delete") {
+    table.Clear();
+    return false;
+  }
+  if (word == "exec") {
+    if (table.count == 0) {
+      e.ReportScriptError(msg::kNoChoices);
+      return false;
+    }
+    if (ChoiceWindow* window = MainChoiceWindow(e)) ShowChoices(table, *window);
+    return true;
+  }
+  return false;
+}
+
+void ChoiceTick(Engine& e) {
+  e.platform.clock->Sleep(2);
+  ChoiceTable& table = e.choices;
+  ChoiceWindow* window = MainChoiceWindow(e);
+  if (window == nullptr) {
+    table.hoveredChoice = 0;
+    return;
+  }
+  int32_t x = 0, y = 0;
+  if (e.platform.pointer) e.platform.pointer->GetPosition(x, y);
+  window->SetTarget(&e.gfx.display);
+  table.hoveredChoice = ChoiceAt(table, *window, x, y);
+  RedrawChoices(table, *window, e.text.choiceColours, WindowShown(e), e.gfx.screen, e.gfx.display,
+                e.app.frame);
+}
+
+bool ChooseHovered(Engine& e) {
+  ChoiceTable& table = e.choices;
+  const int32_t k = table.hoveredChoice;
+  if (k <= 0 || k > table.count) return false;
+  const ByteString& label = table.slots[static_cast<size_t>(k)].label;
+  if (label.empty()) return false;
+  e.interp.currentLine = label;
+  // The hovered number stays until the next choice tick.
+  table.Clear();
+  return true;
+}
+
+bool CommandLcl(Engine& e) {
+  SetClickLabel(e, e.clickLabels.left);
+  return true;
+}
+
+bool CommandRcl(Engine& e) {
+  SetClickLabel(e, e.clickLabels.right);
+  return true;
+}
 
 }  // namespace tsumugi

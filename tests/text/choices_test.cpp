@@ -1,0 +1,244 @@
+// The choice table, its lines in the message window, hovering and picking, and the .slt, .lcl
+// and .rcl commands.
+#include "text/choices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/frame_state.h"
+#include "gfx/surface.h"
+#include "support/game_harness.h"
+
+namespace tsumugi {
+namespace {
+
+using testing::GameHarness;
+
+// Lines 20 pixels apart, each as wide as 10 pixels a byte of its text; "|" in a text wraps to
+// the next line. Records the colours each redrawn line got.
+class FakeWindow : public ChoiceWindow {
+ public:
+  struct Line {
+    std::string text;
+    Rect rect;
+  };
+  std::vector<Line> lines{1};
+  int32_t x = 100, y = 300;
+  ColorRef text = 0, shadow = 0;
+  std::vector<std::string> redrawn;  // "line:text colour"
+  Surface* target = nullptr;
+
+  int32_t LineIndex() const override { return static_cast<int32_t>(lines.size()) - 1; }
+  bool LineHasText(int32_t j) const override { return !lines[j].text.empty(); }
+  Rect LineRect(int32_t j) const override {
+    if (j < 0 || j >= static_cast<int32_t>(lines.size())) return {};
+    return lines[j].rect;
+  }
+  int32_t WindowX() const override { return x; }
+  int32_t WindowY() const override { return y; }
+  void NewLine() override { lines.push_back({}); }
+  void DrawText(const ByteString& t) override {
+    for (char c : std::string(t.view())) {
+      if (c == '|') {
+        NewLine();
+        continue;
+      }
+      Line& line = lines.back();
+      line.text += c;
+      int32_t top = 20 * LineIndex();
+      line.rect = {0, top, 10 * static_cast<int32_t>(line.text.size()), top + 16};
+    }
+  }
+  void SetTarget(Surface* t) override { target = t; }
+  void SetColours(ColorRef t, ColorRef s) override {
+    text = t;
+    shadow = s;
+  }
+  void RedrawLine(int32_t j) override {
+    char colour[16];
+    std::snprintf(colour, sizeof colour, "%06X", text);
+    redrawn.push_back(std::to_string(j) + ":" + lines[j].text + " " + colour);
+  }
+};
+
+ByteString B(const char* text) { return ByteString(text); }
+
+TEST(ChoiceTable, HoldsNineteenChoicesAndStartsOverAfterClear) {
+  ChoiceTable table;
+  for (int32_t k = 1; k <= 19; ++k) EXPECT_TRUE(table.Add(B("c"), B(":l")));
+  EXPECT_FALSE(table.Add(B("twentieth"), B(":l")));
+  EXPECT_EQ(table.count, 19);
+  table.Clear();
+  EXPECT_EQ(table.count, 0);
+  EXPECT_TRUE(table.slots[19].text.empty());
+  table.Add(B("again"), B(":a"));
+  EXPECT_EQ(table.slots[1].text, "again");
+}
+
+TEST(ChoiceTable, ShownOnLinesOfTheirOwn) {
+  FakeWindow window;
+  window.DrawText(B("question"));
+  ChoiceTable table;
+  table.Add(B("one"), B(":a"));
+  table.Add(B("two|wrapped"), B(":b"));
+  table.Add(B("three"), B(""));
+  ShowChoices(table, window);
+  // The question's line holds text, so the choices begin on the next one.
+  EXPECT_EQ(table.slots[1].firstLine, 1);
+  EXPECT_EQ(table.slots[1].lastLine, 1);
+  EXPECT_EQ(table.slots[2].firstLine, 2);
+  EXPECT_EQ(table.slots[2].lastLine, 3);
+  EXPECT_EQ(table.slots[3].firstLine, 4);
+  EXPECT_EQ(window.LineIndex(), 5);
+  // An empty current line is used as it is.
+  FakeWindow empty;
+  ChoiceTable single;
+  single.Add(B("only"), B(":x"));
+  ShowChoices(single, empty);
+  EXPECT_EQ(single.slots[1].firstLine, 0);
+}
+
+TEST(ChoiceTable, HoverHitsEitherLineOfAWrappedChoiceAndExcludesEdges) {
+  FakeWindow window;
+  ChoiceTable table;
+  table.Add(B("one"), B(":a"));          // line 0: (100, 300)-(130, 316)
+  table.Add(B("two|wrapped"), B(":b"));  // lines 1, 2: (100, 320)-(130, 336), (100, 340)-(170, 356)
+  ShowChoices(table, window);
+  struct Case {
+    int32_t x, y, want;
+  };
+  const Case cases[] = {
+      {100, 300, 1}, {129, 315, 1}, {130, 305, 0}, {110, 316, 0}, {99, 305, 0},
+      {105, 325, 2}, {165, 350, 2}, {170, 350, 0}, {150, 325, 0}, {0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ChoiceAt(table, window, c.x, c.y), c.want) << c.x << "," << c.y;
+  }
+  // Overlapping rectangles: the lower-numbered choice wins.
+  table.slots[2].firstLine = table.slots[2].lastLine = 0;
+  EXPECT_EQ(ChoiceAt(table, window, 105, 305), 1);
+}
+
+TEST(ChoiceTable, RedrawUsesTheChoiceColoursAndMarksOnlyTheLines) {
+  FakeWindow window;
+  ChoiceTable table;
+  table.Add(B("one"), B(":a"));
+  table.Add(B("two|wrapped"), B(":b"));
+  ShowChoices(table, window);
+  table.hoveredChoice = 2;
+  ChoiceColours colours;
+  colours.usual = 0x111111;
+  colours.selected = 0x222222;
+  colours.notSelected = 0x333333;
+  Surface screen, display;
+  screen.Create(640, 480);
+  display.Create(640, 480);
+  screen.Fill(0, 0, 640, 480, 0xFFFFFF);
+  display.Fill(0, 0, 640, 480, 0);
+  FrameState frame;
+  RedrawChoices(table, window, colours, true, screen, display, frame);
+  EXPECT_EQ(window.redrawn,
+            (std::vector<std::string>{"0:one 333333", "1:two 222222", "2:wrapped 222222"}));
+  EXPECT_EQ(window.text, 0x111111u);
+  EXPECT_EQ(frame.dirtyRect, (Rect{100, 300, 170, 356}));
+  // The background of each line comes from the screen layer; between lines nothing changes.
+  EXPECT_EQ(display.GetPixel(100, 300), 0xFFFFFFu);
+  EXPECT_EQ(display.GetPixel(169, 355), 0xFFFFFFu);
+  EXPECT_EQ(display.GetPixel(100, 317), 0u);
+  EXPECT_EQ(display.GetPixel(140, 325), 0u);
+
+  // Hidden window: nothing drawn, the usual colours still set.
+  FakeWindow hidden;
+  ShowChoices(table, hidden);
+  hidden.text = 0xABCDEF;
+  FrameState untouched;
+  RedrawChoices(table, hidden, colours, false, screen, display, untouched);
+  EXPECT_TRUE(hidden.redrawn.empty());
+  EXPECT_EQ(hidden.text, 0x111111u);
+  EXPECT_TRUE(IsRectEmpty(untouched.dirtyRect));
+}
+
+TEST(ChooseHovered, TakesOnlyAHoveredChoiceWithALabel) {
+  GameHarness game;
+  game.Scenario("start.txt", ".end\n");
+  ASSERT_EQ(game.Run(), 0);
+  Engine& e = *game.engine;
+  e.choices.Add(B("one"), B(":first"));
+  e.choices.Add(B("two"), B(""));
+  e.interp.currentLine = B("unchanged");
+  e.choices.hoveredChoice = 0;
+  EXPECT_FALSE(ChooseHovered(e));
+  e.choices.hoveredChoice = 2;
+  EXPECT_FALSE(ChooseHovered(e));
+  EXPECT_EQ(e.choices.count, 2);
+  EXPECT_EQ(e.interp.currentLine, "unchanged");
+  e.choices.hoveredChoice = 1;
+  EXPECT_TRUE(ChooseHovered(e));
+  EXPECT_EQ(e.interp.currentLine, ":first");
+  EXPECT_EQ(e.choices.count, 0);
+  EXPECT_EQ(e.choices.hoveredChoice, 1);
+  EXPECT_TRUE(e.choices.slots[1].label.empty());
+}
+
+TEST(ChoiceCommands, AddDeleteExecAndTheirMessages) {
+  {
+    // Twenty adds: the twentieth is refused with a message and the script goes on.
+    GameHarness game;
+    game.Scenario("config.txt", ".int x\n");
+    std::string start;
+    for (int i = 1; i <= 20; ++i) start += ".slt add choice" + std::to_string(i) + " :l\n";
+    start += ".let x = 1\n";
+    game.Scenario("start.txt", start);
+    ASSERT_EQ(game.Run(), 0);
+    EXPECT_EQ(game.Reports(),
+              (std::vector<std::string>{
+                  "script error: FILE start LINE 20: 選択肢は19個までしか登録できません"}));
+    EXPECT_EQ(game.engine->choices.count, 19);
+    EXPECT_EQ(game.engine->choices.slots[19].text, "choice19");
+    EXPECT_EQ(game.Int("x"), 1);
+  }
+  {
+    // Exec without choices: the message, and the next line runs.
+    GameHarness game;
+    game.Scenario("config.txt", ".int x\n");
+    game.Scenario("start.txt", ".slt add a :a\n.slt delete\n.slt exec\n.slt other\n.let x = 1\n");
+    ASSERT_EQ(game.Run(), 0);
+    EXPECT_EQ(game.Reports(), (std::vector<std::string>{
+                                  "script error: FILE start LINE 3: "
+                                  "選択肢が登録されていないのに選択肢を表示しようとしました"}));
+    EXPECT_EQ(game.Int("x"), 1);
+  }
+  {
+    // Add twice, delete, add once: exec waits with only the last choice.
+    GameHarness game;
+    game.Scenario("config.txt", ".int x\n.str s\n");
+    game.Scenario("start.txt",
+                  ".let s = [x]\n.slt add one :a\n.slt add two :b\n.slt delete\n"
+                  ".slt add three[s] :c\n.slt exec\n.let x = 1\n");
+    ASSERT_EQ(game.Run(5000), 0);
+    EXPECT_EQ(game.Reports(), std::vector<std::string>{});
+    EXPECT_EQ(game.engine->interp.runState, 13);
+    EXPECT_EQ(game.engine->choices.count, 1);
+    EXPECT_EQ(game.engine->choices.slots[1].text, "three0");
+    EXPECT_EQ(game.Int("x"), 0);
+  }
+}
+
+TEST(ClickLabelCommands, SetAndDelete) {
+  GameHarness game;
+  game.Scenario("config.txt", ".str where\n");
+  game.Scenario("start.txt",
+                ".let where = :far\n.lcl [where] 1\n.rcl other:near\n.lcl delete\n.lcl :kept\n"
+                ".rcl :right 2\n.rcl delete 5\n.end\n");
+  ASSERT_EQ(game.Run(), 0);
+  const ClickLabels& labels = game.engine->clickLabels;
+  EXPECT_EQ(labels.left.label, ":kept");
+  EXPECT_EQ(labels.left.mode, 0);
+  EXPECT_TRUE(labels.right.label.empty());
+  EXPECT_EQ(labels.right.mode, 2);  // "delete" reads no mode and leaves it
+}
+
+}  // namespace
+}  // namespace tsumugi
