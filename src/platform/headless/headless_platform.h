@@ -3,14 +3,19 @@
 // writes as PNG, and message boxes printed on stderr and answered at once.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/cursor_image.h"
 #include "platform/platform.h"
 
 namespace tsumugi {
+
+class InputScriptWriter;
 
 struct ScriptedEvent {
   uint32_t time = 0;
@@ -24,9 +29,20 @@ class HeadlessPlatform : public Clock,
                          public Dialogs,
                          public Video,
                          public EventPump,
-                         public Pointer {
+                         public Pointer,
+                         public SessionRecorder {
  public:
-  enum EventKind { kMove, kDown, kUp, kKeyDown, kKeyUp, kSysKeyDown, kClose, kSnapshot };
+  enum EventKind {
+    kMove,
+    kDown,
+    kUp,
+    kKeyDown,
+    kKeyUp,
+    kSysKeyDown,
+    kSysKeyUp,
+    kClose,
+    kSnapshot
+  };
 
   HeadlessPlatform();
   ~HeadlessPlatform() override;
@@ -45,6 +61,15 @@ class HeadlessPlatform : public Clock,
   // Writes the snapshots still pending (the run is over).
   void Finish();
   const std::vector<uint16_t>& WindowImage() const { return image_; }
+  // --record: the injected input written back as a script (which replays the same way).
+  void RecordTo(std::function<void(const std::string&)> writeLine);
+  // What tests read of the window and the pointer.
+  bool FullScreen() const { return fullScreen_; }
+  bool Captured() const { return captured_; }
+  int32_t CursorCounter() const { return cursorCounter_; }
+  const CursorImage* CursorShape() const { return hasCursor_ ? &cursor_ : nullptr; }
+  int32_t RaiseCount() const { return raiseCount_; }
+  const ByteString& Title() const { return title_; }
 
   // Clock
   uint32_t Now() override { return now_; }
@@ -62,6 +87,7 @@ class HeadlessPlatform : public Clock,
   bool SetTitle(const ByteString& title) override;
   void Present(const PixelView& image, const Rect& rect) override;
   FullScreenResult SetFullScreen(bool on) override;
+  void Raise() override { ++raiseCount_; }
   // EventPump
   bool PumpUntil(uint32_t deadline, MessageQueue& queue,
                  const std::function<bool()>& dispatch) override;
@@ -74,6 +100,11 @@ class HeadlessPlatform : public Clock,
     pointerX_ = x;
     pointerY_ = y;
   }
+  void Capture(bool on) override { captured_ = on; }
+  void ShowCursor(bool show) override { cursorCounter_ += show ? 1 : -1; }
+  bool SetCursorImage(const CursorImage* image) override;
+  // SessionRecorder
+  void Begin(uint32_t origin, uint32_t seed) override;
 
  private:
   void AdvanceTo(uint32_t time);
@@ -98,6 +129,14 @@ class HeadlessPlatform : public Clock,
   bool hasSeed_ = false;
   uint32_t seed_ = 0;
   int32_t pointerX_ = 0, pointerY_ = 0;
+  std::bitset<256> keysDown_;  // for the repeat flag of a key pressed again without release
+  bool captured_ = false;
+  int32_t cursorCounter_ = 0;
+  bool hasCursor_ = false;
+  CursorImage cursor_;
+  int32_t raiseCount_ = 0;
+  ByteString title_;
+  std::unique_ptr<InputScriptWriter> recorder_;
 };
 
 }  // namespace tsumugi
