@@ -10,10 +10,12 @@
 #include "app/command_line.h"
 #include "app/dump_vars.h"
 #include "app/engine.h"
+#include "platform/common/png_cursor_decoder.h"
 #include "platform/common/stream_log_sink.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/posix_instance_lock.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace fs = std::filesystem;
@@ -48,13 +50,18 @@ int main(int argc, char** argv) {
 
   StreamLogSink log(args.logOn ? args.logFile : "-");
   StreamLogSink traceSink("-");
+  PngCursorDecoder cursorPng;
   Platform platform;
   platform.files = &files;
   platform.log = &log;
   platform.trace = &traceSink;
+  platform.cursorPng = &cursorPng;
 
+  // The record file outlives the backend that writes into it.
+  std::unique_ptr<std::ofstream> recordFile;
   std::unique_ptr<HeadlessPlatform> headless;
   std::unique_ptr<SdlPlatform> sdl;
+  PosixInstanceLock instanceLock;
   if (args.headless) {
     headless = std::make_unique<HeadlessPlatform>();
     if (!args.inputFile.empty() && !headless->LoadInputScript(args.inputFile, error)) {
@@ -63,6 +70,17 @@ int main(int argc, char** argv) {
     }
     for (const auto& shot : args.snapshots) headless->AddSnapshot(shot.time, shot.file);
     headless->SetAnswer(args.answerYes);
+    if (!args.recordFile.empty()) {
+      recordFile = std::make_unique<std::ofstream>(args.recordFile, std::ios::binary);
+      if (!*recordFile) {
+        std::fprintf(stderr, "tsumugi: cannot write the record file %s\n",
+                     args.recordFile.c_str());
+        return 1;
+      }
+      std::ofstream* out = recordFile.get();
+      headless->RecordTo([out](const std::string& line) { *out << line << std::flush; });
+      platform.recorder = headless.get();
+    }
     platform.clock = headless.get();
     platform.dialogs = headless.get();
     platform.video = headless.get();
@@ -79,6 +97,15 @@ int main(int argc, char** argv) {
     platform.video = sdl.get();
     platform.events = sdl.get();
     platform.pointer = sdl.get();
+    // Headless runs are tests, which may well run side by side.
+    platform.instanceLock = &instanceLock;
+    if (!args.recordFile.empty()) {
+      if (!sdl->RecordTo(args.recordFile, error)) {
+        std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
+        return 1;
+      }
+      platform.recorder = sdl.get();
+    }
   }
 
   auto engine = std::make_unique<Engine>(platform);
