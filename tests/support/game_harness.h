@@ -53,6 +53,11 @@ class GameHarness {
     engine->options.hasUntil = true;
     engine->options.until = until;
     engine->settings.settingsFile = ByteString(settingsFile.c_str());
+    // As the command line does: a script's seed replaces the clock's.
+    if (headless_.HasSeed()) {
+      engine->options.hasSeed = true;
+      engine->options.seed = headless_.Seed();
+    }
     return RunApplication(*engine);
   }
 
@@ -68,6 +73,8 @@ class GameHarness {
   MemoryFileSystem files;
   std::string settingsFile;  // as the command line finds it; empty: none
   HeadlessPlatform& Headless() { return headless_; }
+  // The services the engine is given; tests may add the optional ones before Run.
+  Platform& Services() { return platform_; }
   RecordingDialogs& Dialogs() { return dialogs_; }
   std::unique_ptr<Engine> engine;
 
