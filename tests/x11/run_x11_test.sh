@@ -65,9 +65,9 @@ convert "$work/expected.png" -filter point -resize 200% "$work/expected_window.p
 convert "$work/expected_window.png" -background black -gravity center -extent 1600x1100 \
   "$work/expected_full.png"
 
-same_picture() {  # same_picture SHOT EXPECTED: the renderer may round 5-bit channels either way
+same_picture() {  # same_picture SHOT EXPECTED: pixel for pixel
   local diff
-  diff=$(compare -metric AE -fuzz 1.5% "$1" "$2" null: 2>&1)
+  diff=$(compare -metric AE "$1" "$2" null: 2>&1)
   [ "$diff" = "0" ] || { echo "$(basename "$1"): $diff pixels differ"; return 1; }
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -35,6 +36,16 @@ std::string OneLine(const std::string& text) {
     }
   }
   return out;
+}
+
+// A direct-rendering device: a GPU that OpenGL can use.
+bool HasRenderDevice() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -74,6 +85,12 @@ bool SdlPlatform::Init(std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // The click that activates the window is a click, as it is on Windows.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Without a GPU, OpenGL is a software rasteriser that takes a tenth of a second to start;
+  // SDL's own software renderer draws a 640 x 480 picture at once.
+  if (!HasRenderDevice()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // Video starts with the window, once the caption that names its class is known.
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL: ") + SDL_GetError();
@@ -171,7 +188,9 @@ bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t h
   }
   SDL_RenderSetLogicalSize(renderer_, width, height);
   UpdateScaling();
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING,
+  // The engine widens its 5-bit channels itself, so the window shows exactly the colours the
+  // snapshots have, whatever rounding the renderer would use.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                width, height);
   if (!texture_) {
     DestroyWindow();
@@ -224,8 +243,20 @@ void SdlPlatform::Present(const PixelView& image, const Rect& rect) {
   int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
   if (right <= left || bottom <= top) return;
   SDL_Rect r{left, top, right - left, bottom - top};
-  const uint16_t* first = image.pixels + static_cast<ptrdiff_t>(top) * image.pitch + left;
-  SDL_UpdateTexture(texture_, &r, first, image.pitch * 2);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, &r, &pixels, &pitch) != 0) return;
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint16_t* from = image.pixels + static_cast<ptrdiff_t>(y) * image.pitch + left;
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                           static_cast<ptrdiff_t>(y - top) * pitch);
+    for (int32_t x = 0; x < r.w; ++x) {
+      const uint32_t p = from[x];
+      const uint32_t r5 = (p >> 10) & 0x1F, g5 = (p >> 5) & 0x1F, b5 = p & 0x1F;
+      to[x] = ((r5 << 3) | (r5 >> 2)) << 16 | ((g5 << 3) | (g5 >> 2)) << 8 | (b5 << 3) | (b5 >> 2);
+    }
+  }
+  SDL_UnlockTexture(texture_);
   Redraw();
 }
 
