@@ -92,7 +92,10 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
     state.SetIterationTime(seconds);
   }
 }
-BENCHMARK(BM_WindowStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WindowStartToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // One presentation in a window at twice the size: the whole picture, or one character's cell.
 void BM_WindowPresent(benchmark::State& state) {

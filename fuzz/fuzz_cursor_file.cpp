@@ -20,8 +20,7 @@ void Check(bool ok, const CursorImage& image, const std::string& why) {
   }
   if (image.width < 1 || image.width > 256 || image.height < 1 || image.height > 256) std::abort();
   if (image.argb.size() != static_cast<size_t>(image.width) * image.height) std::abort();
-  if (image.hotX < 0 || image.hotX >= image.width || image.hotY < 0 ||
-      image.hotY >= image.height) {
+  if (image.hotX < 0 || image.hotX >= image.width || image.hotY < 0 || image.hotY >= image.height) {
     std::abort();
   }
 }

@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
     if (!args.recordFile.empty()) {
       recordFile = std::make_unique<std::ofstream>(args.recordFile, std::ios::binary);
       if (!*recordFile) {
-        std::fprintf(stderr, "tsumugi: cannot write the record file %s\n",
-                     args.recordFile.c_str());
+        std::fprintf(stderr, "tsumugi: cannot write the record file %s\n", args.recordFile.c_str());
         return 1;
       }
       std::ofstream* out = recordFile.get();

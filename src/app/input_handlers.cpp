@@ -20,8 +20,7 @@ enum class Button { Left, Right };
 // The click waits and the playing movie: the states in which a press is "held in a wait".
 bool IsWaitOrMovie(int32_t state) {
   return state == rs::kTextContinueWaiting || state == rs::kTextPageWaiting ||
-         state == rs::kMoviePlaying || state == rs::kContinueWaiting ||
-         state == rs::kPageWaiting;
+         state == rs::kMoviePlaying || state == rs::kContinueWaiting || state == rs::kPageWaiting;
 }
 
 void RemoveMarkOfWait(Engine& e, int32_t state) {

@@ -21,8 +21,8 @@ enum class MessageId {
   LButtonUp,
   RButtonDown,
   RButtonUp,
-  Activate,     // a = 0 inactive, 1 active
-  MciNotify,    // a = notification code, b = device id
+  Activate,   // a = 0 inactive, 1 active
+  MciNotify,  // a = notification code, b = device id
 };
 
 // Windows virtual-key codes, which the engine keeps using for keys.

@@ -13,7 +13,7 @@
 namespace tsumugi {
 
 struct CursorEntry {
-  int32_t width = 0;   // from the image itself, which wins over the directory's byte
+  int32_t width = 0;  // from the image itself, which wins over the directory's byte
   int32_t height = 0;
   int32_t hotX = 0;
   int32_t hotY = 0;

@@ -157,8 +157,8 @@ struct Platform {
   EventPump* events = nullptr;
   Pointer* pointer = nullptr;
   LogSink* trace = nullptr;  // --trace output; may be null
-  InstanceLock* instanceLock = nullptr;   // null: always the only copy
-  SessionRecorder* recorder = nullptr;    // null: no --record
+  InstanceLock* instanceLock = nullptr;         // null: always the only copy
+  SessionRecorder* recorder = nullptr;          // null: no --record
   const CursorPngDecoder* cursorPng = nullptr;  // null: PNG cursor entries are refused
 };
 

@@ -151,11 +151,10 @@ TEST_F(InputTest, EnterGivesOneClickPerPressHoweverLongItIsHeld) {
   HeadlessPlatform& h = game.Headless();
   std::string error;
   const uint32_t t = h.Now();
-  const std::string script = std::to_string(t + 10) + " move 40 50\n" +
-                             std::to_string(t + 20) + " keydown Return\n" +
-                             std::to_string(t + 30) + " keydown Return\n" +
-                             std::to_string(t + 40) + " keydown Return\n" +
-                             std::to_string(t + 50) + " keyup Return\n";
+  const std::string script = std::to_string(t + 10) + " move 40 50\n" + std::to_string(t + 20) +
+                             " keydown Return\n" + std::to_string(t + 30) + " keydown Return\n" +
+                             std::to_string(t + 40) + " keydown Return\n" + std::to_string(t + 50) +
+                             " keyup Return\n";
   ASSERT_TRUE(h.ParseInputScript(script, error)) << error;
   e->input.leftClickEnabled = true;
   int clicks = 0;
@@ -327,17 +326,15 @@ TEST(InputScript, RecordedSessionReplaysToTheSameVariables) {
     game.Services().recorder = &game.Headless();
     game.Run();
     game.Headless().Finish();
-    results.push_back(std::to_string(*game.Int("a")) + " " + std::to_string(*game.Int("b")) +
-                      " " + std::to_string(*game.Int("c")) + " " +
-                      std::to_string(*game.Int("r")));
+    results.push_back(std::to_string(*game.Int("a")) + " " + std::to_string(*game.Int("b")) + " " +
+                      std::to_string(*game.Int("c")) + " " + std::to_string(*game.Int("r")));
     if (run == 0) {
       recorded = written;
       EXPECT_NE(written.find("0 seed 4242\n"), std::string::npos);
       EXPECT_EQ(written.find("50 move 10 20"), std::string::npos) << "one move per millisecond";
       EXPECT_NE(written.find("50 move 11 21\n"), std::string::npos);
       EXPECT_NE(written.find("150 down left 30 40\n151 up left 30 40\n"), std::string::npos);
-      EXPECT_NE(written.find("250 keydown Alt+Return\n251 keyup Alt+Return\n"),
-                std::string::npos);
+      EXPECT_NE(written.find("250 keydown Alt+Return\n251 keyup Alt+Return\n"), std::string::npos);
     } else {
       EXPECT_EQ(written, recorded);
     }

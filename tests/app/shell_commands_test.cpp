@@ -51,8 +51,7 @@ TEST(CursorCommand, CursorFilesFromTheDataFolder) {
   game.files.Add("data/broken.cur", "not a cursor");
   game.Services().cursorPng = &png;
   game.Scenario("config.txt", ".cur arrow\n");
-  game.Scenario("start.txt",
-                ".cur broken\n.cur missing\n.cur\n.cur normal\n.cur ARROW.CUR\n");
+  game.Scenario("start.txt", ".cur broken\n.cur missing\n.cur\n.cur normal\n.cur ARROW.CUR\n");
   EXPECT_EQ(game.Run(), 0);
   // Each failure reports and leaves the cursor as it was; the last line loaded it again.
   std::vector<std::string> reports = game.Reports();
@@ -84,8 +83,8 @@ TEST(MoveCursorCommand, ThirtyTwoStepsOfFiveMilliseconds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.toX) + "," + std::to_string(c.toY));
     GameHarness game;
-    game.Scenario("start.txt", ".mcm " + std::to_string(c.toX) + " " + std::to_string(c.toY) +
-                                   "\n.end\n");
+    game.Scenario("start.txt",
+                  ".mcm " + std::to_string(c.toX) + " " + std::to_string(c.toY) + "\n.end\n");
     HeadlessPlatform& h = game.Headless();
     h.SetPosition(c.fromX, c.fromY);
     std::vector<std::pair<uint32_t, std::pair<int32_t, int32_t>>> steps;
@@ -185,7 +184,8 @@ TEST(DebugLog, OffUnlessSwitchedOnAndCutAtTheBufferSize) {
   e.debugLogOn = true;
   e.DebugLogValue(640);
   ASSERT_EQ(sink.lines.size(), 1u);
-  EXPECT_EQ(sink.lines[0], "01/01/01 00:00:00 SDK \x93\xe0\x95\x94\x83\x47\x83\x89\x81\x5b : 640\n");
+  EXPECT_EQ(sink.lines[0],
+            "01/01/01 00:00:00 SDK \x93\xe0\x95\x94\x83\x47\x83\x89\x81\x5b : 640\n");
   // A long Shift-JIS text is cut before its 255th byte without splitting a character.
   std::string text = "a";
   for (int i = 0; i < 200; ++i) text += "\x82\xa0";
@@ -193,7 +193,8 @@ TEST(DebugLog, OffUnlessSwitchedOnAndCutAtTheBufferSize) {
   const std::string& line = sink.lines[1];
   EXPECT_LE(line.size(), 255u);
   EXPECT_EQ(line.back(), '\n');
-  const size_t head = std::string("01/01/01 00:00:00 SDK \x93\xe0\x95\x94\x83\x47\x83\x89\x81\x5b : a").size();
+  const size_t head =
+      std::string("01/01/01 00:00:00 SDK \x93\xe0\x95\x94\x83\x47\x83\x89\x81\x5b : a").size();
   EXPECT_EQ((line.size() - 1 - head) % 2, 0u);
 }
 

@@ -153,9 +153,12 @@ TEST(CursorFile, EveryDepthWithItsMask) {
     std::string why;
     ASSERT_TRUE(Parse(CursorFile({spec}), image, why)) << why;
     auto rgb = [&c](uint32_t v) { return c.bitCount <= 8 ? c.palette[v] : v; };
-    const std::vector<uint32_t> want = {
-        0xFF000000 | rgb(c.top[0]), 0xFF000000 | rgb(c.top[1]), 0xFF000000 | rgb(c.top[2]),
-        0xFF000000 | rgb(c.bottom[0]), 0, 0xFF000000};
+    const std::vector<uint32_t> want = {0xFF000000 | rgb(c.top[0]),
+                                        0xFF000000 | rgb(c.top[1]),
+                                        0xFF000000 | rgb(c.top[2]),
+                                        0xFF000000 | rgb(c.bottom[0]),
+                                        0,
+                                        0xFF000000};
     EXPECT_EQ(image.argb, want);
     EXPECT_EQ(image.hotX, 2);
     EXPECT_EQ(image.hotY, 1);
@@ -177,8 +180,8 @@ TEST(CursorFile, ThirtyTwoBitsWithAlphaNeedNoMask) {
 }
 
 TEST(CursorFile, PngEntries) {
-  const std::vector<uint32_t> pixels = {0xFF102030, 0x00000000, 0x80FFFFFF, 0xFF0000FF,
-                                        0x11223344, 0xFFFFFFFF};
+  const std::vector<uint32_t> pixels = {0xFF102030, 0x00000000, 0x80FFFFFF,
+                                        0xFF0000FF, 0x11223344, 0xFFFFFFFF};
   CursorSpec spec;
   spec.width = 3;
   spec.height = 2;
@@ -229,9 +232,11 @@ TEST(CursorFile, DamagedFilesAreRefused) {
       {"run-length compressed", with(38, std::string("\x02\x00\x00\x00", 4))},
       {"palette too long", with(54, std::string("\x03\x00\x00\x00", 4))},
       {"no mask below 32 bits", CursorFile({noMask})},
-      {"animated", "RIFF\x10\x00\x00\x00" "ACONanih"},
-      {"PNG with no header", header + good.substr(6, 16) +
-                                 std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'x')},
+      {"animated",
+       "RIFF\x10\x00\x00\x00"
+       "ACONanih"},
+      {"PNG with no header",
+       header + good.substr(6, 16) + std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, 'x')},
   };
   for (const auto& [name, file] : cases) {
     CursorImage image;

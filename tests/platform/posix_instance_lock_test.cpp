@@ -3,7 +3,6 @@
 #include "platform/posix/posix_instance_lock.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>

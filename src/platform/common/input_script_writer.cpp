@@ -42,8 +42,8 @@ void InputScriptWriter::Move(uint32_t now, int32_t x, int32_t y) {
 void InputScriptWriter::Button(uint32_t now, bool down, bool left, int32_t x, int32_t y) {
   if (!started_) return;
   Flush();
-  Write(now, std::string(down ? "down " : "up ") + (left ? "left " : "right ") +
-                 std::to_string(x) + " " + std::to_string(y));
+  Write(now, std::string(down ? "down " : "up ") + (left ? "left " : "right ") + std::to_string(x) +
+                 " " + std::to_string(y));
   written_ = true;
   lastX_ = x;
   lastY_ = y;

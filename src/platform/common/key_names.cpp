@@ -22,11 +22,10 @@ constexpr KeyName kKeys[] = {
 
 // The names written into recorded scripts, as SDL spells them.
 constexpr KeyName kWrittenNames[] = {
-    {"Backspace", 0x08}, {"Tab", 0x09},      {"Return", 0x0D}, {"Shift", 0x10},
-    {"Ctrl", 0x11},      {"Alt", 0x12},      {"Escape", 0x1B}, {"Space", 0x20},
-    {"PageUp", 0x21},    {"PageDown", 0x22}, {"End", 0x23},    {"Home", 0x24},
-    {"Left", 0x25},      {"Up", 0x26},       {"Right", 0x27},  {"Down", 0x28},
-    {"Insert", 0x2D},    {"Delete", 0x2E},
+    {"Backspace", 0x08}, {"Tab", 0x09},    {"Return", 0x0D}, {"Shift", 0x10},  {"Ctrl", 0x11},
+    {"Alt", 0x12},       {"Escape", 0x1B}, {"Space", 0x20},  {"PageUp", 0x21}, {"PageDown", 0x22},
+    {"End", 0x23},       {"Home", 0x24},   {"Left", 0x25},   {"Up", 0x26},     {"Right", 0x27},
+    {"Down", 0x28},      {"Insert", 0x2D}, {"Delete", 0x2E},
 };
 
 std::string Lower(const std::string& s) {

@@ -6,8 +6,8 @@
 
 namespace tsumugi {
 
-bool PngCursorDecoder::Decode(const uint8_t* data, size_t size, int32_t maxSide,
-                              CursorImage& out, std::string& why) const {
+bool PngCursorDecoder::Decode(const uint8_t* data, size_t size, int32_t maxSide, CursorImage& out,
+                              std::string& why) const {
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

@@ -32,17 +32,7 @@ class HeadlessPlatform : public Clock,
                          public Pointer,
                          public SessionRecorder {
  public:
-  enum EventKind {
-    kMove,
-    kDown,
-    kUp,
-    kKeyDown,
-    kKeyUp,
-    kSysKeyDown,
-    kSysKeyUp,
-    kClose,
-    kSnapshot
-  };
+  enum EventKind { kMove, kDown, kUp, kKeyDown, kKeyUp, kSysKeyDown, kSysKeyUp, kClose, kSnapshot };
 
   HeadlessPlatform();
   ~HeadlessPlatform() override;
