@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real SDL backend end to end, under Xvfb with a small window manager: the window's class,
-# size and picture at --scale 2, real pointer and key events sent by xdotool, .mcm moving the
-# real pointer, full screen by F4 and Alt+Enter (letterboxed picture), the single-instance
-# check, and a --record of the session that replays headless to the same variables.
+# size and picture at --scale 2 with the game's own cursor file, real pointer and key events
+# sent by xdotool, .mcm moving the real pointer, full screen by F4 and Alt+Enter (letterboxed
+# picture), the single-instance check, and a --record of the session that replays headless to
+# the same variables.
 #   run_x11_test.sh ENGINE GAME    exit 0 passed, 1 failed, 77 skipped (no X server or tools)
 set -u
 

@@ -58,9 +58,11 @@ void InputScriptWriter::Key(uint32_t now, bool down, int32_t code, bool alt) {
 }
 
 void InputScriptWriter::Close(uint32_t now) {
-  if (!started_) return;
+  // The close box and the quit request that follows it are one close.
+  if (!started_ || closed_) return;
   Flush();
   Write(now, "close");
+  closed_ = true;
 }
 
 }  // namespace tsumugi

@@ -36,6 +36,7 @@ class InputScriptWriter {
   uint32_t moveTime_ = 0;
   int32_t moveX_ = 0, moveY_ = 0;
   bool written_ = false;  // a position has been written
+  bool closed_ = false;
   int32_t lastX_ = 0, lastY_ = 0;
 };
 

@@ -198,8 +198,7 @@ bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t h
   }
   // No input method for the window: keys are buttons here, not text.
   SDL_StopTextInput();
-  // What .cur asked for before there was a window.
-  if (hasCursorImage_) BuildCursor();
+  // What .cur asked for before there was a window (UpdateScaling has built its cursor).
   if (cursorCounter_ < 0) SDL_ShowCursor(SDL_DISABLE);
   return true;
 }
