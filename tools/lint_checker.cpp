@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/sjis.h"
@@ -217,6 +218,8 @@ class Linter : public LintNameChecker::Sink {
   UserCommandTable userCommands_;
   std::map<ByteString, ScenarioFile, ByteStringLess> files_;
   std::unordered_map<std::string_view, Handler> handlers_;
+  // The keys of the program's label index (views into it), for the many look-ups of targets.
+  std::unordered_set<std::string_view> labelKeys_;
   bool unknownLandingsEverywhere_ = false;
   std::array<std::vector<HookDefinition>, 10> hookDefinitions_;
   std::vector<HookUse> hookUses_;
@@ -227,6 +230,7 @@ class Linter : public LintNameChecker::Sink {
   ByteString word_;
   ByteString raw_;
   ByteString arg_;
+  ByteString key_;
   std::vector<LintFinding> findings_;
 };
 
@@ -282,7 +286,9 @@ std::vector<LintFinding> Linter::Run() {
 void Linter::IndexFiles() {
   const uint8_t* code = program_.Code().data();
   size_t size = program_.Code().size();
+  labelKeys_.reserve(program_.Labels().size());
   for (const auto& [key, entry] : program_.Labels()) {
+    labelKeys_.insert(key.view());
     if (FindFirstByte(key.c_str(), ':')) continue;  // a label: "file:label"
     ScenarioFile file;
     file.key = key;
@@ -340,7 +346,18 @@ void Linter::CheckText(const uint8_t* bytes, size_t size) {
     line_.AssignBytes(reinterpret_cast<const char*>(bytes), size);
     names_.ExpandReferences(line_);
   }
-  if (!std::memchr(bytes, '\\', size)) return;
+  // Most backslashes begin other escapes; the careful scan is needed only when one is followed
+  // by a digit (or when it is the trail byte of a double-byte character that is).
+  bool digitAfterBackslash = false;
+  for (const uint8_t* p = bytes; (p = static_cast<const uint8_t*>(std::memchr(
+                                      p, '\\', size - static_cast<size_t>(p - bytes))));) {
+    if (++p == bytes + size) break;
+    if (*p >= '0' && *p <= '9') {
+      digitAfterBackslash = true;
+      break;
+    }
+  }
+  if (!digitAfterBackslash) return;
   // Escapes: a backslash takes the character after it, so "\\1" is no hook call.
   for (size_t i = 0; i < size; ++i) {
     if (IsLeadByte(bytes[i])) {
@@ -702,8 +719,7 @@ const ByteString& Linter::Raw() {
 }
 
 const ByteString& Linter::Str() {
-  NextArgument(raw_, line_);
-  arg_ = raw_;
+  NextArgument(arg_, line_);
   names_.ExpandReferences(arg_);
   return arg_;
 }
@@ -755,20 +771,21 @@ void Linter::CheckTarget(const std::string& what, const ByteString& target,
 bool Linter::TargetExists(const ByteString& from, const ByteString& target, std::string& why) {
   if (target.empty()) return true;  // the start of the current file
   const char* text = target.c_str();
-  const LabelIndex& labels = program_.Labels();
+  auto labels = [this](const ByteString& key) { return labelKeys_.count(key.view()); };
+  ByteString& key = key_;
   if (text[0] == ':') {
-    ByteString key(from);
+    key = from;
     key.Append(target);
-    if (labels.count(key)) return true;
+    if (labels(key)) return true;
     why = MissingLabel(from, target.view().substr(1));
     return false;
   }
   if (const char* colon = FindLastByte(text, ':')) {
     size_t fileLength = static_cast<size_t>(colon - text);
-    ByteString file = Lowercased(text, fileLength);
-    ByteString key(file);
-    key.Append(colon, target.size() - fileLength);
-    if (labels.count(key)) return true;
+    key.AssignBytes(text, target.size());
+    LowercaseAscii(key.data(), fileLength);
+    if (labels(key)) return true;
+    ByteString file(key.data(), fileLength);
     if (!files_.count(file)) {
       why = "no scenario file " + Quoted(file);
     } else {
@@ -781,9 +798,10 @@ bool Linter::TargetExists(const ByteString& from, const ByteString& target, std:
     return LineExists(Lowercased(text, static_cast<size_t>(semicolon - text)),
                       ReadLineCount(semicolon + 1), why);
   }
-  ByteString file = Lowercased(text, target.size());
-  if (labels.count(file)) return true;
-  why = "no scenario file " + Quoted(file);
+  key.AssignBytes(text, target.size());
+  key.LowercaseAscii();
+  if (labels(key)) return true;
+  why = "no scenario file " + Quoted(key);
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "lint_names.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "base/sjis.h"
 #include "base/text_encoding.h"
@@ -89,6 +90,7 @@ LintNameChecker::LintNameChecker(VariableStore& vars, Sink& sink)
     : vars_(vars), sink_(sink), evaluator_(*this) {}
 
 void LintNameChecker::ExpandReferences(ByteString& text) {
+  if (!std::memchr(text.data(), ']', text.size())) return;  // the common case, found fast
   if (FindFirstByte(text.c_str(), ']') == nullptr) return;
   size_t p = 0;
   while (p < text.size()) {
@@ -104,10 +106,12 @@ void LintNameChecker::ExpandReferences(ByteString& text) {
     size_t closeAt = static_cast<size_t>(close - base);
     scratch_.AssignBytes(open + 1, closeAt - openAt - 1);
     CheckReference(scratch_);
-    expanded_.AssignBytes(base, openAt);
-    expanded_.Append(kUnknownValue);
-    expanded_.Append(base + closeAt + 1, text.size() - closeAt - 1);
-    text.AssignBytes(expanded_.data(), expanded_.size());
+    // The stand-in is never longer than the brackets it replaces, so the text shrinks in place.
+    char* data = text.data();
+    size_t tail = text.size() - closeAt - 1;
+    std::memcpy(data + openAt, kUnknownValue.data(), kUnknownValue.size());
+    std::memmove(data + openAt + kUnknownValue.size(), data + closeAt + 1, tail);
+    text.Truncate(openAt + kUnknownValue.size() + tail);
     p = openAt + kUnknownValue.size();
   }
 }
@@ -140,7 +144,17 @@ void LintNameChecker::CheckReference(ByteString& reference) {
 }
 
 void LintNameChecker::CheckExpression(const ByteString& text) {
-  if (text.empty()) return;
+  // Most integer arguments are a single number or name: read as the evaluator would read its one
+  // operand, without building the expression.
+  const uint8_t* p = text.bytes();
+  size_t start = (p[0] == '+' || p[0] == '-') ? 1 : 0;
+  size_t end = TokenEnd(p, start);
+  if (end == text.size()) {
+    if (end > start && IsDigit(p[start])) return;
+    name_.AssignBytes(text.data() + start, end - start);
+    CheckIntegerName(name_, start == 1);
+    return;
+  }
   evaluator_.Evaluate(text.c_str());
 }
 

@@ -72,7 +72,6 @@ class LintNameChecker {
   std::vector<ByteString> reported_;
   ByteString name_;
   ByteString scratch_;
-  ByteString expanded_;
 };
 
 }  // namespace tsumugi
