@@ -66,9 +66,9 @@ constexpr std::string_view kCaseWords[] = {".==", ".=", ".<", ".>", ".<=", ".>="
 constexpr std::string_view kNowKeys[] = {"year",   "month",  "day",         "weekday",   "hour",
                                          "minute", "second", "millisecond", "systemtime"};
 constexpr std::string_view kConfigOnly[] = {".int", ".str", ".scr", ".bgc"};
-constexpr std::string_view kTxtColours[] = {"usual",        "usualshadow",    "selected",
-                                            "notselected",  "selectedshadow", "notselectedshadow",
-                                            "shadow",       "transparency"};
+constexpr std::string_view kTxtColours[] = {"usual",       "usualshadow",    "selected",
+                                            "notselected", "selectedshadow", "notselectedshadow",
+                                            "shadow",      "transparency"};
 constexpr std::string_view kTprColours[] = {"usual", "shadow", "transparency"};
 constexpr std::string_view kFontNumbers[] = {"weight",  "italic", "underline", "strikeout", "edge",
                                              "spacing", "size",   "leading",   "offset"};
@@ -175,6 +175,10 @@ class Linter : public LintNameChecker::Sink {
     Ints(2);
     return LineKind::Plain;
   }
+  LineKind ThreeInts() {
+    Ints(3);
+    return LineKind::Plain;
+  }
   LineKind OneString() {
     Str();
     return LineKind::Plain;
@@ -239,21 +243,21 @@ class Linter : public LintNameChecker::Sink {
 
 std::vector<LintFinding> Linter::Run() {
   static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
-      {".wat", &Linter::OneInt},      {".def", &Linter::RuntimeDef}, {".sav", &Linter::OneString},
-      {".lod", &Linter::Lod},         {".txt", &Linter::Txt},        {".tps", &Linter::TwoInts},
-      {".tpr", &Linter::Tpr},         {".tsw", &Linter::Nothing},    {".thd", &Linter::Nothing},
-      {".let", &Linter::Let},         {".rnd", &Linter::Rnd},        {".cmp", &Linter::Cmp},
-      {".mst", &Linter::Mst},         {".pic", &Linter::Picture},    {".spr", &Linter::Picture},
-      {".now", &Linter::Now},         {".cap", &Linter::OneString},  {".cur", &Linter::Cur},
-      {".mcm", &Linter::TwoInts},     {".tct", &Linter::TwoInts},    {".tsp", &Linter::TwoInts},
-      {".avi", &Linter::Avi},         {".wav", &Linter::Sound},      {".mid", &Linter::Sound},
-      {".mp3", &Linter::Sound},       {".cda", &Linter::Cda},        {".lcl", &Linter::ClickLabel},
-      {".rcl", &Linter::ClickLabel},  {".clk", &Linter::TwoInts},    {".tcl", &Linter::TwoInts},
-      {".end", &Linter::End},         {".jmp", &Linter::Jmp},        {".sub", &Linter::Sub},
-      {".cas", &Linter::Cas},         {".skp", &Linter::Skp},        {".slt", &Linter::Slt},
-      {".==", &Linter::Case},         {".=", &Linter::Case},         {".<", &Linter::Case},
-      {".>", &Linter::Case},          {".<=", &Linter::Case},        {".>=", &Linter::Case},
-      {".!=", &Linter::Case},         {".<>", &Linter::Case},
+      {".wat", &Linter::OneInt},     {".def", &Linter::RuntimeDef}, {".sav", &Linter::OneString},
+      {".lod", &Linter::Lod},        {".txt", &Linter::Txt},        {".tps", &Linter::ThreeInts},
+      {".tpr", &Linter::Tpr},        {".tsw", &Linter::Nothing},    {".thd", &Linter::Nothing},
+      {".let", &Linter::Let},        {".rnd", &Linter::Rnd},        {".cmp", &Linter::Cmp},
+      {".mst", &Linter::Mst},        {".pic", &Linter::Picture},    {".spr", &Linter::Picture},
+      {".now", &Linter::Now},        {".cap", &Linter::OneString},  {".cur", &Linter::Cur},
+      {".mcm", &Linter::TwoInts},    {".tct", &Linter::TwoInts},    {".tsp", &Linter::TwoInts},
+      {".avi", &Linter::Avi},        {".wav", &Linter::Sound},      {".mid", &Linter::Sound},
+      {".mp3", &Linter::Sound},      {".cda", &Linter::Cda},        {".lcl", &Linter::ClickLabel},
+      {".rcl", &Linter::ClickLabel}, {".clk", &Linter::TwoInts},    {".tcl", &Linter::TwoInts},
+      {".end", &Linter::End},        {".jmp", &Linter::Jmp},        {".sub", &Linter::Sub},
+      {".cas", &Linter::Cas},        {".skp", &Linter::Skp},        {".slt", &Linter::Slt},
+      {".==", &Linter::Case},        {".=", &Linter::Case},         {".<", &Linter::Case},
+      {".>", &Linter::Case},         {".<=", &Linter::Case},        {".>=", &Linter::Case},
+      {".!=", &Linter::Case},        {".<>", &Linter::Case},
   };
   for (const auto& [word, handler] : kHandlers) handlers_.emplace(word, handler);
 
@@ -305,7 +309,8 @@ void Linter::IndexFiles() {
   for (const auto& [key, entry] : program_.Labels()) {
     const char* colon = FindFirstByte(key.c_str(), ':');
     if (!colon) continue;
-    auto file = files_.find(std::string_view(key.c_str(), static_cast<size_t>(colon - key.c_str())));
+    auto file =
+        files_.find(std::string_view(key.c_str(), static_cast<size_t>(colon - key.c_str())));
     if (file != files_.end()) file->second.labelLines.push_back(entry.line);
   }
 }
@@ -701,7 +706,8 @@ void Linter::DefineUserCommand() {
     Warning("user command " + Quoted(word) + " is never called: " + Quoted(word) +
             " is a built-in command");
   } else if (word.empty() || word[0] != '.') {
-    Warning("user command " + Quoted(word) + " can never be called: command words begin with \".\"");
+    Warning("user command " + Quoted(word) +
+            " can never be called: command words begin with \".\"");
   }
   const ByteString& target = command.target;
   if (!target.empty() && target != "exit" && target != "delete" && !IsRelativeTarget(target)) {
@@ -746,6 +752,9 @@ LintNameChecker::Target Linter::AssignTo(const ByteString& name) {
   if (target == LintNameChecker::Target::None) {
     if (HasUnknownValue(name)) {
       Error(Word() + " stores into " + Quoted(name) + ", but no variable is declared for it");
+    } else if (vars_.FindInt(name) || vars_.FindString(name)) {
+      Error(Word() + " stores into " + Quoted(name) +
+            ", a system variable, which only the engine sets");
     } else {
       Error(Word() + " stores into " + Quoted(name) + ", which is not declared");
     }

@@ -134,9 +134,9 @@ void LintNameChecker::CheckReference(ByteString& reference) {
   if (end == reference.size() && !IsDigit(reference[0])) {
     std::string_view base = BeforeUnknownValue(reference);
     if (!base.empty() && !ArrayDeclared(base, true, true) && FirstReport(reference)) {
-      sink_.Report(LintSeverity::Error,
-                   "no variable is declared for " + Quoted(reference.view()) +
-                       " (no declared name is " + Quoted(base) + " and a number)");
+      sink_.Report(LintSeverity::Error, "no variable is declared for " + Quoted(reference.view()) +
+                                            " (no declared name is " + Quoted(base) +
+                                            " and a number)");
     }
     return;
   }
@@ -182,8 +182,8 @@ void LintNameChecker::CheckIntegerName(const ByteString& name, bool afterSign) {
     std::string_view base = BeforeUnknownValue(name);
     if (base.empty() || ArrayDeclared(base, true, false) || !FirstReport(name)) return;
     if (ArrayDeclared(base, false, true)) {
-      sink_.Report(LintSeverity::Error, Quoted(name.view()) +
-                                            " names string variables; an integer is needed here");
+      sink_.Report(LintSeverity::Error,
+                   Quoted(name.view()) + " names string variables; an integer is needed here");
     } else {
       sink_.Report(LintSeverity::Error, "no integer variable is declared for " +
                                             Quoted(name.view()) + " (no declared name is " +

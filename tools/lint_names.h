@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "lint.h"
 #include "script/expression_evaluator.h"
 #include "vars/variable_store.h"
-#include "lint.h"
 
 namespace tsumugi {
 

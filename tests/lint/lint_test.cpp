@@ -1,5 +1,7 @@
 // tsumugi-tool lint on small game folders made on the real file system: one with no fault at
 // all, then one planted fault each, each of which must give exactly its one finding.
+#include "lint.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "base/text_encoding.h"
-#include "lint.h"
 #include "tool_commands.h"
 
 namespace tsumugi {
@@ -47,9 +48,9 @@ class TempGame {
     File("data/config.txt", kConfig + moreConfig);
     File("data/start.txt", start);
     File("data/ev/one.txt", ":top\n.sub exit\n");
-    for (const char* media : {"data/bg.bmp", "data/Mark.BMP", "data/packed.dpa", "data/bgm.mid",
-                              "data/song.mp3", "data/movie.avi", "data/se.wav", "data/hand.cur",
-                              "data/ev/face.bmp"}) {
+    for (const char* media :
+         {"data/bg.bmp", "data/Mark.BMP", "data/packed.dpa", "data/bgm.mid", "data/song.mp3",
+          "data/movie.avi", "data/se.wav", "data/hand.cur", "data/ev/face.bmp"}) {
       File(media, "");
     }
   }
@@ -180,9 +181,9 @@ TEST(Lint, CleanGameHasNoFinding) {
             ".sub exit\n");
   // Line 3 follows a return, but ".sub ev\one;2" goes on there.
   game.File("scenario/ev/one.txt", ":top\n.sub exit\n.wat 1\n.sub exit\n");
-  for (const char* media : {"media/bg.bmp", "media/Mark.BMP", "media/packed.dpa", "media/bgm.mid",
-                            "media/song.mp3", "media/movie.avi", "media/se.wav", "media/Hand.cur",
-                            "media/ev/face.bmp"}) {
+  for (const char* media :
+       {"media/bg.bmp", "media/Mark.BMP", "media/packed.dpa", "media/bgm.mid", "media/song.mp3",
+        "media/movie.avi", "media/se.wav", "media/Hand.cur", "media/ev/face.bmp"}) {
     game.File(media, "");
   }
   EXPECT_EQ(game.Findings(), std::vector<std::string>());
@@ -247,6 +248,10 @@ const PlantedFault kPlantedFaults[] = {
      "start:1: error: \"s\" is a string variable; an integer is needed here"},
     {"assignment", ".let 体力 = 1\n", "",
      "start:1: error: .let stores into \"体力\", which is not declared"},
+    {"system variable assignment", ".let CurLine = 1\n", "",
+     "start:1: error: .let stores into \"CurLine\", a system variable, which only the engine "
+     "sets"},
+    {"every argument of a command", ".tps 0 0 zz\n", "", "start:1: error: \"zz\" is not declared"},
     {"array assignment", ".let flags[n] = 1\n", "",
      "start:1: error: .let stores into \"flags[...]\", but no variable is declared for it"},
     {"array reference", ".wat [count[n]]\n", "",
@@ -352,9 +357,9 @@ TEST(Lint, LineNumbersMadeAtRunTimeSilenceUnreachableLines) {
 TEST(Lint, GameWithoutStartOrScenarioFolder) {
   TempGame game;
   game.File("data/config.txt", ".int a\n");
-  EXPECT_EQ(game.Findings(), std::vector<std::string>{
-                                 ":0: error: there is no scenario file \"start\", so the game "
-                                 "cannot start"});
+  EXPECT_EQ(game.Findings(),
+            std::vector<std::string>{":0: error: there is no scenario file \"start\", so the game "
+                                     "cannot start"});
   TempGame empty;
   empty.File("readme.txt", "");
   EXPECT_EQ(empty.Findings(),
