@@ -381,8 +381,12 @@ void Linter::CheckText(const uint8_t* bytes, size_t size) {
 
 LineKind Linter::CheckLine() {
   NextArgument(word_, line_);
-  auto handler = handlers_.find(word_.view());
-  if (handler != handlers_.end()) return (this->*handler->second)();
+  // The engine's command table decides what is built in; a word it has that no handler here
+  // knows is taken without checking its arguments.
+  if (FindCommand(word_.view())) {
+    auto handler = handlers_.find(word_.view());
+    return handler != handlers_.end() ? (this->*handler->second)() : LineKind::Plain;
+  }
   if (word_ == ".els") return LineKind::Else;
   if (word_ == ".") return LineKind::Close;
   return CheckUnknownCommand();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/text_encoding.h"
+#include "script/scenario_program.h"
 #include "tool_commands.h"
 
 namespace tsumugi {
@@ -366,6 +367,26 @@ TEST(Lint, GameWithoutStartOrScenarioFolder) {
             (std::vector<std::string>{
                 ":0: error: the scenario folder \"data\" does not exist",
                 ":0: error: there is no scenario file \"start\", so the game cannot start"}));
+}
+
+// A game that ships its scenario precompiled is linted from the program file; its files are
+// named by their keys, having no paths any more.
+TEST(Lint, PrecompiledScenario) {
+  TempGame game;
+  ScenarioProgram program;
+  std::string start = ".jmp :missing\n";
+  program.CompileFile(ByteString("start"), reinterpret_cast<const uint8_t*>(start.data()),
+                      start.size());
+  ByteBuffer bytes;
+  program.WriteCompiledFile(bytes);
+  game.File("game.ini", "[Scenario]\nPath=game.scn\n");
+  game.File("game.scn", std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  LintReport report;
+  std::string error;
+  ASSERT_TRUE(LintGame(game.folder, report, error)) << error;
+  EXPECT_EQ(FormatLintReport(report),
+            "start:1: error: .jmp target \":missing\" does not exist (no label \"missing\" in "
+            "start)\n1 error, 0 warnings\n");
 }
 
 // What an editor sees: paths as on disk, the Shift-JIS of the game as UTF-8, the count, and an
