@@ -709,6 +709,9 @@ void Linter::DefineUserCommand() {
   if (FindCommand(word.view())) {
     Warning("user command " + Quoted(word) + " is never called: " + Quoted(word) +
             " is a built-in command");
+  } else if (!word.empty() && word[0] == '\\') {
+    Warning("user command " + Quoted(word) +
+            " can never be called: the text escapes' hooks are set by .def in scenario files");
   } else if (word.empty() || word[0] != '.') {
     Warning("user command " + Quoted(word) +
             " can never be called: command words begin with \".\"");

@@ -320,6 +320,9 @@ const PlantedFault kPlantedFaults[] = {
     {"user command defined outside the configuration", ".def .x :y\n", "",
      "start:1: warning: .def \".x\" does nothing here: user commands are defined in the "
      "configuration script"},
+    {"hook set in the configuration", "", ".def \\1 :hook\n",
+     "config:4: warning: user command \"\\1\" can never be called: the text escapes' hooks are "
+     "set by .def in scenario files"},
     {"declared twice", "", ".int a\n", "config:4: warning: \"a\" is declared twice"},
     {"text in the configuration", "", "こんにちは\n",
      "config:4: warning: text in the configuration script is never shown"},
