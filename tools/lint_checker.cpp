@@ -259,7 +259,11 @@ std::vector<LintFinding> Linter::Run() {
       {".>", &Linter::Case},         {".<=", &Linter::Case},        {".>=", &Linter::Case},
       {".!=", &Linter::Case},        {".<>", &Linter::Case},
   };
-  for (const auto& [word, handler] : kHandlers) handlers_.emplace(word, handler);
+  // The engine's command table decides what is built in: a handler here for a word it lacks
+  // is dropped, and a word it has that no handler knows is taken without checking its arguments.
+  for (const auto& [word, handler] : kHandlers) {
+    if (FindCommand(word)) handlers_.emplace(word, handler);
+  }
 
   IndexFiles();
   if (program_.Labels().find(std::string_view("start")) == program_.Labels().end()) {
@@ -381,14 +385,11 @@ void Linter::CheckText(const uint8_t* bytes, size_t size) {
 
 LineKind Linter::CheckLine() {
   NextArgument(word_, line_);
-  // The engine's command table decides what is built in; a word it has that no handler here
-  // knows is taken without checking its arguments.
-  if (FindCommand(word_.view())) {
-    auto handler = handlers_.find(word_.view());
-    return handler != handlers_.end() ? (this->*handler->second)() : LineKind::Plain;
-  }
-  if (word_ == ".els") return LineKind::Else;
+  auto handler = handlers_.find(word_.view());
+  if (handler != handlers_.end()) return (this->*handler->second)();
+  if (word_ == ".els") return LineKind::Else;  // neither is a command of the table
   if (word_ == ".") return LineKind::Close;
+  if (FindCommand(word_.view())) return LineKind::Plain;
   return CheckUnknownCommand();
 }
 

@@ -124,8 +124,10 @@ void LintNameChecker::CheckReference(ByteString& reference) {
     return;
   }
   if (!HasUnknownValue(reference)) {
-    // A string variable first, as the engine looks; otherwise an integer expression.
-    if (vars_.FindString(reference)) return;
+    // A string variable first, as the engine looks; otherwise an integer expression. (The map
+    // is asked directly so that no value is copied; system names all begin with C or L.)
+    if (vars_.Strings().count(reference)) return;
+    if ((reference[0] == 'C' || reference[0] == 'L') && vars_.FindString(reference)) return;
     CheckExpression(reference);
     return;
   }
