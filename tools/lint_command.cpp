@@ -22,6 +22,7 @@ std::string ShownPath(const std::string& host) {
   std::error_code code;
   std::string here = std::filesystem::current_path(code).string();
   if (!code && !here.empty()) {
+    if (host == here) return ".";
     if (here.back() != '/') here += '/';
     if (host.compare(0, here.size(), here) == 0 && host.size() > here.size()) {
       return host.substr(here.size());
