@@ -158,7 +158,6 @@ class Engine : public SystemVariableSource, public ScriptErrorSink {
   Graphics gfx;
   TextState text;
   ChoiceTable choices;
-  ClickLabels clickLabels;
   InputState input;
   Media media;
   bool debugLogOn = false;

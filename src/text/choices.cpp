@@ -16,7 +16,7 @@ bool Contains(const Rect& r, int32_t x, int32_t y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-void SetClickLabel(Engine& e, ClickLabels::Label& label) {
+void SetClickLabel(Engine& e, ClickLabel& label) {
   ArgumentReader& args = e.Args();
   const ByteString& text = args.StringArgument();
   if (text == "delete") {
@@ -147,12 +147,12 @@ bool ChooseHovered(Engine& e) {
 }
 
 bool CommandLcl(Engine& e) {
-  SetClickLabel(e, e.clickLabels.left);
+  SetClickLabel(e, e.input.leftClickLabel);
   return true;
 }
 
 bool CommandRcl(Engine& e) {
-  SetClickLabel(e, e.clickLabels.right);
+  SetClickLabel(e, e.input.rightClickLabel);
   return true;
 }
 

@@ -81,17 +81,8 @@ void ChoiceTick(Engine& e);
 // table and returns true; false when no choice with a label is hovered.
 bool ChooseHovered(Engine& e);
 
-// The label to jump to on the next press of each button (.lcl, .rcl); it fires once.
-struct ClickLabels {
-  struct Label {
-    ByteString label;  // empty: none
-    int32_t mode = 0;  // 0: only in click waits, a playing movie and choices; else always
-  };
-  Label left;
-  Label right;
-};
-
-// .lcl LABEL MODE | delete, and .rcl for the right button (run states 24, 25).
+// .lcl LABEL MODE | delete, and .rcl for the right button (run states 24, 25): the click
+// labels of the input state, which the button handlers fire.
 bool CommandLcl(Engine& e);
 bool CommandRcl(Engine& e);
 

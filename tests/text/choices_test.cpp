@@ -233,11 +233,11 @@ TEST(ClickLabelCommands, SetAndDelete) {
                 ".let where = :far\n.lcl [where] 1\n.rcl other:near\n.lcl delete\n.lcl :kept\n"
                 ".rcl :right 2\n.rcl delete 5\n.end\n");
   ASSERT_EQ(game.Run(), 0);
-  const ClickLabels& labels = game.engine->clickLabels;
-  EXPECT_EQ(labels.left.label, ":kept");
-  EXPECT_EQ(labels.left.mode, 0);
-  EXPECT_TRUE(labels.right.label.empty());
-  EXPECT_EQ(labels.right.mode, 2);  // "delete" reads no mode and leaves it
+  const InputState& input = game.engine->input;
+  EXPECT_EQ(input.leftClickLabel.label, ":kept");
+  EXPECT_EQ(input.leftClickLabel.mode, 0);
+  EXPECT_TRUE(input.rightClickLabel.label.empty());
+  EXPECT_EQ(input.rightClickLabel.mode, 2);  // "delete" reads no mode and leaves it
 }
 
 }  // namespace
