@@ -242,3 +242,68 @@ TEST(ClickLabelCommands, SetAndDelete) {
 
 }  // namespace
 }  // namespace tsumugi
+
+namespace tsumugi {
+namespace {
+
+struct Played {
+  int32_t x = 0;
+  int32_t runState = 0;
+  int32_t choices = 0;
+  int32_t clickBtn = 0;
+  int32_t depth = 0;
+  std::vector<std::string> reports;
+};
+
+Played PlayWithInput(const std::string& start, const std::string& input) {
+  GameHarness game;
+  game.Scenario("config.txt", ".int x depth\n");
+  game.Scenario("start.txt", start);
+  std::string error;
+  EXPECT_TRUE(game.Headless().ParseInputScript(input, error)) << error;
+  EXPECT_EQ(game.Run(3000), 0);
+  return {game.Int("x").value_or(-1),  game.engine->interp.runState,   game.engine->choices.count,
+          game.engine->input.clickBtn, game.Int("depth").value_or(-1), game.Reports()};
+}
+
+TEST(ClickLabelsInChoices, ModeZeroLabelFiresAndLeavesTheChoices) {
+  Played p = PlayWithInput(
+      ".lcl :out 0\n.slt add a :a\n.slt exec\n.end\n:a\n.let x = 1\n.end\n"
+      ":out\n.let x = x + 2\n.slt exec\n",
+      "100 click left 5 5\n");
+  EXPECT_EQ(p.x, 2);
+  EXPECT_EQ(p.runState, 13);  // shown again: the choices stayed registered
+  EXPECT_EQ(p.choices, 1);
+  EXPECT_EQ(p.clickBtn, 1);
+  EXPECT_TRUE(p.reports.empty());
+}
+
+TEST(ClickLabelsInChoices, RightButtonNeedsARightLabel) {
+  const std::string choice = ".slt add a :a\n.slt exec\n.end\n:a\n.end\n:r\n.let x = 7\n.end\n";
+  Played without = PlayWithInput(choice, "100 click right 5 5\n");
+  EXPECT_EQ(without.runState, 13);
+  EXPECT_EQ(without.choices, 1);
+  EXPECT_EQ(without.clickBtn, 0);
+  Played with = PlayWithInput(".rcl :r\n" + choice, "100 click right 5 5\n");
+  EXPECT_EQ(with.x, 7);
+  EXPECT_EQ(with.clickBtn, 2);
+  EXPECT_EQ(with.choices, 1);
+}
+
+TEST(ClickLabelsInChoices, AnyStateLabelFiresOnceAndAbandonsReturns) {
+  // The label fires during the wait inside the subroutine; the second click finds it gone.
+  Played p = PlayWithInput(
+      ".lcl :hit 1\n.sub :inner\n.let x = 100\n.end\n"
+      ":inner\n.wat 2000\n.now depth _ systemtime\n.sub exit\n"
+      ":hit\n.let x = x + 1\n.let depth = LastLine\n.wat 500\n.now x _ systemtime\n"
+      ".let x = x + 10\n",
+      "100 click left\n300 click left\n");
+  // The jump does not cut the running hold short: :hit starts at 2000, its .now reads 2500,
+  // and x = 100 after the call never ran.
+  EXPECT_EQ(p.x, 2510);
+  EXPECT_EQ(p.depth, 0);
+  EXPECT_TRUE(p.reports.empty());
+}
+
+}  // namespace
+}  // namespace tsumugi
