@@ -44,7 +44,7 @@ std::string Utf8Reports(const GameHarness& game) {
 }
 
 struct MethodCase {
-  const char* name;
+  std::string name;
   bool sprite;
   const char* source;  // "pic", "screen", "off1" or a colour
   int32_t method;
@@ -88,52 +88,61 @@ TEST_P(Methods, DrawWithTheirOperation) {
 }
 
 using S = const Surface*;
+using Op = std::function<void(Surface& d, const Surface* s, ColorRef colour)>;
 constexpr ColorRef kKey = kRed;
 #define OP(body) \
   []([[maybe_unused]] Surface& d, [[maybe_unused]] S s, [[maybe_unused]] ColorRef k) { body; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Methods,
-    ::testing::Values(
-        MethodCase{"pic_copy", false, "pic", 0, OP(d.Copy(10, 20, 50, 40, *s, 5, 6))},
-        MethodCase{"pic_blend", false, "pic", 1, OP(d.BlendCopy(10, 20, 50, 40, *s, 5, 6, 128))},
-        MethodCase{"pic_add", false, "pic", 2, OP(d.AddCopy(10, 20, 50, 40, *s, 5, 6))},
-        MethodCase{"pic_subtract", false, "pic", 3, OP(d.SubtractCopy(10, 20, 50, 40, *s, 5, 6))},
-        MethodCase{"pic_darken", false, "pic", 4, OP(d.DarkenCopy(10, 20, 50, 40, *s, 5, 6, 128))},
-        MethodCase{"pic_whiten", false, "pic", 5, OP(d.WhitenCopy(10, 20, 50, 40, *s, 5, 6, 128))},
-        MethodCase{"pic_alpha", false, "pic", 6, OP(d.AlphaCopy(10, 20, 50, 40, *s, 5, 6))},
-        MethodCase{"pic_copy_screen", false, "screen", 0, OP(d.Copy(10, 20, 50, 40, *s, 5, 6))},
-        MethodCase{"pic_blend_screen", false, "screen", 1,
-                   OP(d.BlendCopy(10, 20, 50, 40, *s, 5, 6, 128))},
-        MethodCase{"pic_alpha_screen", false, "screen", 6,
-                   OP(d.AlphaCopy(10, 20, 50, 40, *s, 5, 6))},
-        MethodCase{"pic_subtract_off", false, "off1", 3,
-                   OP(d.SubtractCopy(10, 20, 50, 40, *s, 5, 6))},
-        MethodCase{"pic_whiten_off", false, "off1", 5,
-                   OP(d.WhitenCopy(10, 20, 50, 40, *s, 5, 6, 128))},
-        MethodCase{"fill", false, "#C08020", 0, OP(d.Fill(10, 20, 50, 40, k))},
-        MethodCase{"fill_blend", false, "#C08020", 1, OP(d.BlendFill(10, 20, 50, 40, k, 128))},
-        MethodCase{"fill_add", false, "#C08020", 2, OP(d.AddFill(10, 20, 50, 40, k))},
-        MethodCase{"fill_subtract", false, "#C08020", 3, OP(d.SubtractFill(10, 20, 50, 40, k))},
-        MethodCase{"fill_darken", false, "#C08020", 4, OP(d.DarkenFill(10, 20, 50, 40, k, 128))},
-        MethodCase{"fill_whiten", false, "#C08020", 5, OP(d.WhitenFill(10, 20, 50, 40, k, 128))},
-        MethodCase{"spr_copy", true, "pic", 0, OP(d.CopyKeyed(10, 20, 50, 40, *s, 5, 6, kKey))},
-        MethodCase{"spr_blend", true, "pic", 1,
-                   OP(d.BlendCopyKeyed(10, 20, 50, 40, *s, 5, 6, kKey, 128))},
-        MethodCase{"spr_darken", true, "pic", 4,
-                   OP(d.DarkenCopyKeyed(10, 20, 50, 40, *s, 5, 6, kKey, 128))},
-        MethodCase{"spr_whiten", true, "pic", 5,
-                   OP(d.WhitenCopyKeyed(10, 20, 50, 40, *s, 5, 6, kKey, 128))},
-        MethodCase{"spr_copy_screen", true, "screen", 0,
-                   OP(d.CopyKeyed(10, 20, 50, 40, *s, 5, 6, kKey))},
-        MethodCase{"spr_blend_off", true, "off1", 1,
-                   OP(d.BlendCopyKeyed(10, 20, 50, 40, *s, 5, 6, kKey, 128))},
-        MethodCase{"method_7_draws_nothing", false, "pic", 7, OP()},
-        MethodCase{"method_minus_1_draws_nothing", false, "#C08020", -1, OP()},
-        MethodCase{"spr_method_7_draws_nothing", true, "pic", 7, OP()}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Every method with every kind of source: the three surface sources for .pic and .spr, the
+// colour for .pic (the refusals are in the error table), and methods outside 0..6.
+std::vector<MethodCase> AllMethods() {
+  const std::pair<int32_t, Op> picture[] = {
+      {0, OP(d.Copy(10, 20, 50, 40, *s, 5, 6))},
+      {1, OP(d.BlendCopy(10, 20, 50, 40, *s, 5, 6, 128))},
+      {2, OP(d.AddCopy(10, 20, 50, 40, *s, 5, 6))},
+      {3, OP(d.SubtractCopy(10, 20, 50, 40, *s, 5, 6))},
+      {4, OP(d.DarkenCopy(10, 20, 50, 40, *s, 5, 6, 128))},
+      {5, OP(d.WhitenCopy(10, 20, 50, 40, *s, 5, 6, 128))},
+      {6, OP(d.AlphaCopy(10, 20, 50, 40, *s, 5, 6))},
+      {7, OP()},
+      {-1, OP()},
+  };
+  const std::pair<int32_t, Op> sprite[] = {
+      {0, OP(d.CopyKeyed(10, 20, 50, 40, *s, 5, 6, kKey))},
+      {1, OP(d.BlendCopyKeyed(10, 20, 50, 40, *s, 5, 6, kKey, 128))},
+      {4, OP(d.DarkenCopyKeyed(10, 20, 50, 40, *s, 5, 6, kKey, 128))},
+      {5, OP(d.WhitenCopyKeyed(10, 20, 50, 40, *s, 5, 6, kKey, 128))},
+      {7, OP()},
+  };
+  const std::pair<int32_t, Op> colour[] = {
+      {0, OP(d.Fill(10, 20, 50, 40, k))},
+      {1, OP(d.BlendFill(10, 20, 50, 40, k, 128))},
+      {2, OP(d.AddFill(10, 20, 50, 40, k))},
+      {3, OP(d.SubtractFill(10, 20, 50, 40, k))},
+      {4, OP(d.DarkenFill(10, 20, 50, 40, k, 128))},
+      {5, OP(d.WhitenFill(10, 20, 50, 40, k, 128))},
+      {7, OP()},
+  };
+  auto method = [](int32_t m) { return m < 0 ? "minus" + std::to_string(-m) : std::to_string(m); };
+  std::vector<MethodCase> cases;
+  for (const char* source : {"pic", "screen", "off1"}) {
+    for (const auto& [m, op] : picture) {
+      cases.push_back({std::string("pic_") + source + "_" + method(m), false, source, m, op});
+    }
+    for (const auto& [m, op] : sprite) {
+      cases.push_back({std::string("spr_") + source + "_" + method(m), true, source, m, op});
+    }
+  }
+  for (const auto& [m, op] : colour) {
+    cases.push_back({"pic_colour_" + method(m), false, "#C08020", m, op});
+  }
+  return cases;
+}
 
 #undef OP
+
+INSTANTIATE_TEST_SUITE_P(Table, Methods, ::testing::ValuesIn(AllMethods()),
+                         [](const auto& info) { return info.param.name; });
 
 struct ErrorCase {
   const char* name;
