@@ -51,6 +51,8 @@ struct MethodCase {
   std::function<void(Surface& d, const Surface* s, ColorRef colour)> op;
 };
 
+void PrintTo(const MethodCase& c, std::ostream* os) { *os << c.name; }
+
 class Methods : public ::testing::TestWithParam<MethodCase> {};
 
 // The destination off0 starts filled with one colour; the command draws with level 128 at
