@@ -11,6 +11,7 @@
 #include "app/dump_vars.h"
 #include "app/engine.h"
 #include "platform/common/stream_log_sink.h"
+#include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
   platform.files = &files;
   platform.log = &log;
   platform.trace = &traceSink;
+  // Fonts are files, not devices: both backends draw text the same way.
+  FreeTypeFontRasterizer fonts;
+  platform.fonts = &fonts;
 
   std::unique_ptr<HeadlessPlatform> headless;
   std::unique_ptr<SdlPlatform> sdl;

@@ -12,6 +12,7 @@
 #include "base/byte_buffer.h"
 #include "base/byte_string.h"
 #include "base/rect.h"
+#include "platform/font_rasterizer.h"
 
 namespace tsumugi {
 
@@ -123,6 +124,7 @@ struct Platform {
   Video* video = nullptr;
   EventPump* events = nullptr;
   Pointer* pointer = nullptr;
+  FontRasterizer* fonts = nullptr;
   LogSink* trace = nullptr;  // --trace output; may be null
 };
 

@@ -9,6 +9,7 @@
 #include "app/capp.h"
 #include "app/engine.h"
 #include "base/text_encoding.h"
+#include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_platform.h"
 #include "support/memory_file_system.h"
 
@@ -41,6 +42,13 @@ class GameHarness {
     platform_.events = &headless_;
     platform_.pointer = &headless_;
     platform_.files = &files;
+    platform_.fonts = &SharedFonts();
+  }
+
+  // One rasterizer for the whole test program, so fontconfig and the glyph caches load once.
+  static FreeTypeFontRasterizer& SharedFonts() {
+    static FreeTypeFontRasterizer fonts;
+    return fonts;
   }
 
   // Adds a scenario file under data/, written in UTF-8 and stored as Shift-JIS.
