@@ -11,10 +11,17 @@
 #include "app/dump_vars.h"
 #include "app/engine.h"
 #include "platform/common/stream_log_sink.h"
+#include "platform/alsa/alsa_seq_midi_out.h"
+#include "platform/fluidsynth/fluid_synth_midi_out.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/recording_midi_out.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/steady_clock.h"
+#include "platform/posix/steady_periodic_timer.h"
+#include "platform/sdl/sdl_audio_mixer.h"
+#include "script/ini_file.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +34,18 @@ std::string DemoGameFolder() {
   if (fs::is_directory(TSUMUGI_DEMO_DIR)) return TSUMUGI_DEMO_DIR;
 #endif
   return "games/demo";
+}
+
+// --soundfont, else the game's "MIDI"/"SoundFont" setting (relative to the game folder).
+std::string SoundFontSetting(const CommandLine& args, const GameLocation& game) {
+  if (!args.soundFont.empty()) return args.soundFont;
+  if (game.settingsFile.empty()) return {};
+  PosixFileSystem files;
+  files.SetWorkingDirectory(ByteString(game.folder.c_str()));
+  IniFile ini;
+  ini.Load(files, game.settingsFile);
+  ByteString value = ini.Get("MIDI", "SoundFont", "", 259);
+  return value.empty() ? std::string() : files.Resolve(value);
 }
 
 }  // namespace
@@ -59,6 +78,11 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<HeadlessPlatform> headless;
   std::unique_ptr<SdlPlatform> sdl;
+  SteadyClock steadyClock;
+  std::unique_ptr<RecordingMidiOut> recordingMidi;
+  std::unique_ptr<SdlAudioMixer> mixer;
+  std::unique_ptr<MidiOut> realMidi;
+  std::unique_ptr<SteadyPeriodicTimer> midiTimer;
   if (args.headless) {
     headless = std::make_unique<HeadlessPlatform>();
     if (!args.inputFile.empty() && !headless->LoadInputScript(args.inputFile, error)) {
@@ -72,17 +96,34 @@ int main(int argc, char** argv) {
     platform.video = headless.get();
     platform.events = headless.get();
     platform.pointer = headless.get();
+    recordingMidi = std::make_unique<RecordingMidiOut>(*headless);
+    if (!args.midiLogFile.empty() && !recordingMidi->OpenLogFile(args.midiLogFile)) {
+      std::fprintf(stderr, "tsumugi: cannot write %s\n", args.midiLogFile.c_str());
+      return 1;
+    }
+    platform.midiOut = recordingMidi.get();
+    platform.midiTimer = &headless->Timer();
   } else {
-    sdl = std::make_unique<SdlPlatform>(args.scale);
+    sdl = std::make_unique<SdlPlatform>(args.scale, steadyClock);
     if (!sdl->Init(error)) {
       std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
       return 1;
     }
-    platform.clock = sdl.get();
+    platform.clock = &steadyClock;
     platform.dialogs = sdl.get();
     platform.video = sdl.get();
     platform.events = sdl.get();
     platform.pointer = sdl.get();
+    mixer = std::make_unique<SdlAudioMixer>();
+    platform.audio = mixer.get();
+    if (!args.midiPort.empty()) {
+      realMidi = std::make_unique<AlsaSeqMidiOut>(args.midiPort);
+    } else {
+      realMidi = std::make_unique<FluidSynthMidiOut>(*mixer, SoundFontSetting(args, game));
+    }
+    midiTimer = std::make_unique<SteadyPeriodicTimer>();
+    platform.midiOut = realMidi.get();
+    platform.midiTimer = midiTimer.get();
   }
 
   auto engine = std::make_unique<Engine>(platform);

@@ -7,6 +7,9 @@ namespace tsumugi {
 Engine::Engine(const Platform& p) : platform(p) {
   vars.SetSystemSource(this);
   interp.evaluator.Connect(&vars, this);
+  if (p.midiOut && p.midiTimer) {
+    media.midi = std::make_unique<MidiPlayer>(*p.midiOut, *p.midiTimer, *p.clock);
+  }
 }
 
 void Engine::ReportScriptError(const char* message) {

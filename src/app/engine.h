@@ -10,6 +10,7 @@
 #include "app/message_queue.h"
 #include "base/byte_string.h"
 #include "gfx/surface.h"
+#include "media/midi_player.h"
 #include "platform/platform.h"
 #include "script/arguments.h"
 #include "script/expression_evaluator.h"
@@ -66,6 +67,10 @@ struct Graphics {
   Surface screen;
   std::vector<std::unique_ptr<Surface>> offscreens;
   bool waitMarkOn = false;
+};
+
+struct Media {
+  std::unique_ptr<MidiPlayer> midi;  // none when the platform has no MIDI output
 };
 
 struct Interpreter {
@@ -130,6 +135,7 @@ class Engine : public SystemVariableSource, public ScriptErrorSink {
   Graphics gfx;
   TextState text;
   InputState input;
+  Media media;
   bool debugLogOn = false;
   ByteString gameFolder;  // plays the role of the executable's folder
 };

@@ -17,6 +17,9 @@
 namespace tsumugi {
 
 class MessageQueue;
+class MidiOut;
+class PeriodicTimer;
+class AudioMixer;
 
 struct LocalTime {
   int32_t year = 0, month = 0, day = 0, weekday = 0;  // weekday: 0 Sunday
@@ -126,6 +129,9 @@ struct Platform {
   Pointer* pointer = nullptr;
   FontRasterizer* fonts = nullptr;
   LogSink* trace = nullptr;  // --trace output; may be null
+  MidiOut* midiOut = nullptr;          // may be null: no music
+  PeriodicTimer* midiTimer = nullptr;  // the 1 ms timer of the MIDI player
+  AudioMixer* audio = nullptr;         // may be null: no sound device
 };
 
 }  // namespace tsumugi

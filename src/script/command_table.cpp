@@ -3,6 +3,7 @@
 #include <array>
 
 #include "app/app_commands.h"
+#include "media/midi_commands.h"
 #include "script/config_script.h"
 #include "script/control_flow.h"
 #include "script/run_state.h"
@@ -45,7 +46,7 @@ constexpr CommandInfo kCommands[] = {
     {".tsp", K::Deferred, rs::kDeferredTsp, NotYetBuilt},
     {".avi", K::Deferred, rs::kMovieStart, NotYetBuilt},
     {".wav", K::Deferred, rs::kDeferredWav, NotYetBuilt},
-    {".mid", K::Deferred, rs::kDeferredMid, NotYetBuilt},
+    {".mid", K::Deferred, rs::kDeferredMid, CommandMid},
     {".mp3", K::Deferred, rs::kDeferredMp3, NotYetBuilt},
     {".cda", K::Deferred, rs::kDeferredCda, NotYetBuilt},
     {".lcl", K::Deferred, rs::kDeferredLcl, NotYetBuilt},

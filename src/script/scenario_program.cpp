@@ -1,6 +1,8 @@
 #include "script/scenario_program.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "base/sjis.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr size_t kMaxPathLength = 259;
 constexpr uint8_t kSignature[4] = {'S', 'C', 'N', 0};
 constexpr size_t kHeaderSize = 12;
+// The most code room reserved ahead for scenario files not yet read.
+constexpr size_t kMaxCodeGuess = size_t{64} << 20;
 
 // Bytes a scan of line text has to look at one by one. Everything else is copied as it is.
 enum ByteClass : uint8_t { kPlain, kLead, kDropped, kLineFeed };
@@ -38,38 +42,28 @@ constexpr std::array<uint8_t, 256> MakeByteClasses() {
 }
 constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
 
-// Whether the byte after eight bytes is a trail byte, from whether the first of them is one and
-// the mask of those that lie in the lead-byte range (bit i for byte i).
-constexpr std::array<std::array<bool, 256>, 2> MakeTrailCarry() {
-  std::array<std::array<bool, 256>, 2> carry{};
-  for (int in = 0; in < 2; ++in) {
-    for (int mask = 0; mask < 256; ++mask) {
-      bool trail = in != 0;
-      for (int i = 0; i < 8; ++i) trail = !trail && ((mask >> i) & 1);
-      carry[in][mask] = trail;
-    }
-  }
-  return carry;
-}
-constexpr std::array<std::array<bool, 256>, 2> kTrailCarry = MakeTrailCarry();
-
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
 
-// True when one of the eight bytes is below 0x0E: a line feed, tab, carriage return or one of
-// the dropped control bytes may be among them. (Other bytes below 0x0E give a harmless detour.)
-inline bool HasSpecialByte(uint64_t x) { return ((x - kOnes * 0x0E) & ~x & kHighBits) != 0; }
+// The high bit of the first byte below 0x0E (a line feed, tab, carriage return or dropped
+// control byte may be one of them) and possibly of later bytes; zero when there is none. Other
+// bytes below 0x0E take the slow way harmlessly.
+inline uint64_t SpecialBytes(uint64_t x) { return (x - kOnes * 0x0E) & ~x & kHighBits; }
 
-// Bit i set when byte i lies in 0x80-0x9F or 0xE0-0xFF: bit 7 set and bits 6 and 5 equal.
-inline unsigned LeadMask(uint64_t x) {
-  uint64_t differ = x ^ (x << 1);  // bit 6 of each byte: bit 6 xor bit 5
-  uint64_t lead = x & ~(differ << 1) & kHighBits;
-  return static_cast<unsigned>(((lead >> 7) * 0x0102040810204080ull) >> 56);
+// Whether the byte at q is the trail of a double-byte pair, given that a character starts at
+// `boundary` (<= q). A byte outside the lead range always ends a character, so only the run of
+// lead-range bytes just before q decides: an odd run leaves its last byte waiting for q.
+inline bool IsTrailAt(const uint8_t* boundary, const uint8_t* q) {
+  const uint8_t* r = q;
+  while (r > boundary && IsLeadByte(r[-1])) --r;
+  return ((q - r) & 1) != 0;
 }
 
+// Eight bytes with the first in the low byte, whatever the host's byte order.
 inline uint64_t Load64(const uint8_t* p) {
   uint64_t x;
-  std::memcpy(&x, p, 8);  // little-endian hosts only, like the compiled file format
+  std::memcpy(&x, p, 8);
+  if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
   return x;
 }
 
@@ -80,24 +74,43 @@ inline uint32_t ReadU32(const uint8_t* p) {
 
 // Copies line text from p to the line feed (or the end), dropping tabs, carriage returns and
 // control bytes outside double-byte pairs; a pair is copied whole, whatever its trail byte, except
-// that a control byte never counts as a trail. Returns the position after the line feed. Most
-// lines are long runs of plain text, copied eight bytes at a time.
+// that a control byte never counts as a trail. Returns the position after the line feed.
+//
+// Most lines are long runs of bytes from 0x0E up, which need no decision and are copied eight
+// bytes at a time; `out` must have room for eight bytes more than the text needs. Only at a byte
+// below 0x0E does it matter whether it is a trail byte, and that is read from the bytes just
+// before it, back to the last place known to start a character, so no byte is looked at more
+// than twice.
 const uint8_t* CopyLineText(const uint8_t* p, const uint8_t* end, uint8_t*& out, bool& lineFeed) {
   uint8_t* o = out;
-  bool trail = false;
-  for (;;) {
-    while (end - p >= 8) {
-      uint64_t x = Load64(p);
-      if (HasSpecialByte(x)) break;
-      std::memcpy(o, &x, 8);
+  const uint8_t* boundary = p;
+  lineFeed = false;
+  while (end - p >= 8) {
+    uint64_t x = Load64(p);
+    std::memcpy(o, p, 8);
+    uint64_t special = SpecialBytes(x);
+    if (!special) {
       o += 8;
       p += 8;
-      trail = kTrailCarry[trail][LeadMask(x)];
+      continue;
     }
-    if (p == end) {
-      lineFeed = false;
-      break;
+    unsigned k = static_cast<unsigned>(std::countr_zero(special)) >> 3;
+    o += k;
+    p += k;
+    uint8_t c = *p;
+    if (IsTrailAt(boundary, p)) {
+      if (c > 0x02) *o++ = c;
+    } else if (c == '\n') {
+      lineFeed = true;
+      out = o;
+      return p + 1;
+    } else if (kByteClasses[c] != kDropped) {
+      *o++ = c;
     }
+    boundary = ++p;
+  }
+  bool trail = IsTrailAt(boundary, p);
+  while (p < end) {
     uint8_t c = *p++;
     if (trail) {
       trail = false;
@@ -117,28 +130,71 @@ const uint8_t* CopyLineText(const uint8_t* p, const uint8_t* end, uint8_t*& out,
   return p;
 }
 
+// What a byte means inside the arguments of a command line.
+enum ArgumentByte : uint8_t {
+  kArgPlain,
+  kArgLead,
+  kArgDropped,
+  kArgLineFeed,
+  kArgBlank,
+  kArgQuote,
+  kArgBackslash
+};
+
+constexpr std::array<uint8_t, 256> MakeArgumentBytes() {
+  std::array<uint8_t, 256> classes{};
+  for (int c = 0; c < 256; ++c) {
+    switch (kByteClasses[c]) {
+      case kLead:
+        classes[c] = kArgLead;
+        break;
+      case kDropped:
+        classes[c] = kArgDropped;
+        break;
+      case kLineFeed:
+        classes[c] = kArgLineFeed;
+        break;
+      default:
+        classes[c] = kArgPlain;
+        break;
+    }
+  }
+  classes[' '] = classes['\t'] = kArgBlank;
+  classes['"'] = kArgQuote;
+  classes['\\'] = kArgBackslash;
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kArgumentBytes = MakeArgumentBytes();
+
+// Copies a lead byte and its trail; a control byte is no trail and is dropped, leaving the lead
+// alone, as is a lead at the end of the file.
+inline void CopyPair(uint8_t lead, const uint8_t*& p, const uint8_t* end, uint8_t*& o) {
+  *o++ = lead;
+  if (p < end) {
+    uint8_t trail = *p++;
+    if (trail > 0x02) *o++ = trail;
+  }
+}
+
 // The command word and its arguments, from just after the ".". Returns the position after the
 // line.
 const uint8_t* CompileCommand(const uint8_t* p, const uint8_t* end, uint8_t*& out) {
   uint8_t* o = out;
   *o++ = '.';
-  bool trail = false;
   bool hasArguments = false;
   while (p < end) {
     uint8_t c = *p++;
-    if (trail) {
-      trail = false;
-      if (c > 0x02) *o++ = c;
-      continue;
-    }
-    if (c == ' ' || c == '\t') {
+    uint8_t kind = kArgumentBytes[c];
+    if (kind == kArgLead) {
+      CopyPair(c, p, end, o);
+    } else if (kind == kArgBlank) {
       hasArguments = true;
       break;
+    } else if (kind == kArgLineFeed) {
+      break;
+    } else if (kind != kArgDropped) {
+      *o++ = c;
     }
-    if (c == '\n') break;
-    if (kByteClasses[c] == kDropped) continue;
-    *o++ = c;
-    trail = IsLeadByte(c);
   }
   if (hasArguments) {
     uint8_t* separator = o;
@@ -147,44 +203,51 @@ const uint8_t* CompileCommand(const uint8_t* p, const uint8_t* end, uint8_t*& ou
     bool atArgumentStart = true;  // blanks before an argument are skipped
     bool quoted = false;
     bool escaped = false;  // the previous byte was a backslash that is not itself escaped
-    trail = false;
     while (p < end) {
       uint8_t c = *p++;
-      if (trail) {
-        trail = false;
-        if (c > 0x02) *o++ = c;
+      uint8_t kind = kArgumentBytes[c];
+      if (kind == kArgPlain) {
+        *o++ = c;
+        escaped = false;
+        atArgumentStart = false;
         continue;
       }
-      if (c == '\n') break;
-      if (c == '\r' || c <= 0x02) continue;
-      if (c == ' ' || c == '\t') {
-        escaped = false;  // a backslash never escapes a blank
-        if (atArgumentStart) continue;
-        if (quoted) {
-          if (c == ' ') *o++ = ' ';
-          continue;
-        }
-        *o++ = kArgumentSeparator;
-        atArgumentStart = true;
-        continue;
-      }
-      atArgumentStart = false;
-      if (c == '"') {
-        if (escaped) {
-          *o++ = '"';
+      switch (kind) {
+        case kArgLead:
+          CopyPair(c, p, end, o);
           escaped = false;
-        } else {
-          quoted = !quoted;
-        }
-        continue;
+          atArgumentStart = false;
+          continue;
+        case kArgDropped:
+          continue;
+        case kArgBlank:
+          escaped = false;  // a backslash never escapes a blank
+          if (atArgumentStart) continue;
+          if (quoted) {
+            if (c == ' ') *o++ = ' ';
+          } else {
+            *o++ = kArgumentSeparator;
+            atArgumentStart = true;
+          }
+          continue;
+        case kArgQuote:
+          atArgumentStart = false;
+          if (escaped) {
+            *o++ = '"';
+            escaped = false;
+          } else {
+            quoted = !quoted;
+          }
+          continue;
+        case kArgBackslash:
+          atArgumentStart = false;
+          *o++ = c;
+          escaped = !escaped;
+          continue;
+        default:  // the line feed
+          break;
       }
-      *o++ = c;
-      if (c == '\\') {
-        escaped = !escaped;
-        continue;
-      }
-      escaped = false;
-      trail = IsLeadByte(c);
+      break;
     }
     if (o == first) o = separator;  // no argument bytes: no separator either
   }
@@ -249,16 +312,33 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
   // extension, which the name ends with since it matched.
   size_t prefix = folder_.size();
   if (!EndsWithBackslash(folder_)) ++prefix;
-  ByteBuffer source;
-  for (const ByteString& path : fileList_) {
+  ByteBuffer source;  // one buffer for every file, so that it stays in the cache
+  size_t bytesRead = 0;
+  size_t filesRead = 0;
+  for (size_t i = 0; i < fileList_.size(); ++i) {
+    const ByteString& path = fileList_[i];
     if (!files.ReadFile(path, source)) continue;
     if (path.size() < prefix + extension_.size()) continue;
+    // The code gets its room for all files at once, the files not yet read guessed from those
+    // read so far: a guess too small costs one doubling, one too large only untouched memory.
+    bytesRead += source.size();
+    ++filesRead;
+    size_t average = bytesRead / filesRead;
+    size_t remaining = fileList_.size() - i - 1;
+    size_t rest =
+        remaining && average > kMaxCodeGuess / remaining ? kMaxCodeGuess : average * remaining;
+    if (source.size() <= kMaxCodeGuess) {
+      size_t need = source.size() + std::min(rest, kMaxCodeGuess);
+      code_.Reserve(code_.size() + need + need / 16 + 64);
+    }
     ByteString key(path.data() + prefix, path.size() - prefix - extension_.size());
     key.LowercaseAscii();
     CompileFile(key, source.data(), source.size());
   }
   fileList_.clear();
   fileList_.shrink_to_fit();
+  compileBuffer_.reset();
+  compileBufferSize_ = 0;
   code_.ShrinkToFit();
   readPosition_ = 0;
   return true;
@@ -267,12 +347,17 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
 void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* source, size_t size) {
   size_t start = code_.size();
   // No line compiles to more than twice its source bytes (a lone space and its line feed give
-  // four), and the end mark adds one, so the room is made once and the lines are written
-  // straight into it. Offsets are 32-bit in the compiled file format.
+  // four), the end mark adds one and the eight-byte copies of line text may write eight ahead:
+  // with that much room the lines are written without a check, into a buffer kept from file to
+  // file, and the whole file then joins the code. Offsets are 32-bit in the compiled file format.
   if (start > UINT32_MAX - 2 || size > (UINT32_MAX - 2 - start) / 2) return;
-  code_.Resize(start + 2 * size + 2);
-  uint8_t* base = code_.data();
-  uint8_t* o = base + start;
+  size_t room = 2 * size + 16;
+  if (compileBufferSize_ < room) {
+    compileBuffer_.reset(new uint8_t[room]);
+    compileBufferSize_ = room;
+  }
+  uint8_t* base = compileBuffer_.get();
+  uint8_t* o = base;
   labels_.insert_or_assign(fileKey, LabelEntry{0, static_cast<uint32_t>(start)});
 
   const uint8_t* p = source;
@@ -322,7 +407,7 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
         key.AppendByte(':');
         key.Append(reinterpret_cast<const char*>(o), static_cast<size_t>(text - o));
         labels_.insert_or_assign(std::move(key),
-                                 LabelEntry{lineNumber, static_cast<uint32_t>(o - base)});
+                                 LabelEntry{lineNumber, static_cast<uint32_t>(start + (o - base))});
         *o++ = 0x00;
         break;
       }
@@ -330,8 +415,10 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
         p = CompileCommand(p + 1, end, o);
         break;
       default:
-        std::memset(o, ' ', spaces);
-        o += spaces;
+        if (spaces) {
+          std::memset(o, ' ', spaces);
+          o += spaces;
+        }
         p = CopyLineText(p, end, o, lineFeed);
         if (lineFeed) *o++ = '\n';
         *o++ = 0x00;
@@ -339,7 +426,7 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
     }
   }
   *o++ = kFileEndMark;
-  code_.Resize(static_cast<size_t>(o - base));
+  code_.Append(base, static_cast<size_t>(o - base));
 }
 
 bool ScenarioProgram::LoadCompiledFile(FileSystem& files, const ByteString& path) {

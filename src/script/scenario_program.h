@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "base/byte_buffer.h"
@@ -65,7 +66,10 @@ class ScenarioProgram {
   size_t readPosition_ = 0;
   ByteString currentFileKey_;
   int32_t currentLineNumber_ = 0;
-  ByteString scratch_;
+  // Where one file's lines are compiled before they join the code: twice the source size, kept
+  // between the files of one folder so that it stays in the cache.
+  std::unique_ptr<uint8_t[]> compileBuffer_;
+  size_t compileBufferSize_ = 0;
 };
 
 }  // namespace tsumugi

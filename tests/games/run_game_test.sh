@@ -7,6 +7,7 @@
 #   expected.vars    the --dump-vars output, exactly (optional)
 #   expected.stderr  the stderr lines, exactly (optional; UTF-8)
 #   expected.status  exit status (default 0)
+#   expected.midi    the --midi-log output, exactly (optional)
 #   compiled         when present, the game is also played from `tsumugi-tool compile` output
 #                    (a written settings file pointing at it) and must give the same results;
 #                    such a game has no settings file of its own
@@ -28,14 +29,19 @@ want_status=0
 failed=0
 check() {  # label game-folder
   local label=$1 game=$2
+  local logs=()
+  [ -f "$dir/expected.midi" ] && logs+=(--midi-log "$work/midi")
   (cd "$work" && "$engine" --headless --until "$until" --dump-vars "$work/vars" "${extra[@]}" \
-      "$game" >"$work/stdout" 2>"$work/stderr")
+      "${logs[@]}" "$game" >"$work/stdout" 2>"$work/stderr")
   local status=$?
   if [ "$status" != "$want_status" ]; then
     echo "[$label] exit status $status, expected $want_status"; cat "$work/stderr"; failed=1
   fi
   if [ -f "$dir/expected.vars" ] && ! diff -u "$dir/expected.vars" "$work/vars"; then
     echo "[$label] variables differ"; failed=1
+  fi
+  if [ -f "$dir/expected.midi" ] && ! diff -u "$dir/expected.midi" "$work/midi"; then
+    echo "[$label] MIDI messages differ"; failed=1
   fi
   if [ -f "$dir/expected.stderr" ] && ! diff -u "$dir/expected.stderr" "$work/stderr"; then
     echo "[$label] stderr differs"; failed=1

@@ -159,9 +159,7 @@ void HeadlessPlatform::AdvanceTo(uint32_t time) {
   while (nextSnapshot_ < snapshots_.size() && snapshots_[nextSnapshot_].time < time) {
     WriteSnapshot(snapshots_[nextSnapshot_++].file);
   }
-  uint32_t from = now_;
-  for (auto& listener : listeners_) listener(from, time);
-  now_ = time;
+  timer_.AdvanceClock(now_, time);
 }
 
 LocalTime HeadlessPlatform::GetLocalTime() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/virtual_periodic_timer.h"
 #include "platform/platform.h"
 
 namespace tsumugi {
@@ -38,10 +39,8 @@ class HeadlessPlatform : public Clock,
   void SetAnswer(bool yes) { answer_ = yes; }
   bool HasSeed() const { return hasSeed_; }
   uint32_t Seed() const { return seed_; }
-  // Called for every stretch of virtual time, before the clock shows its end: (from, to].
-  void OnAdvance(std::function<void(uint32_t, uint32_t)> listener) {
-    listeners_.push_back(std::move(listener));
-  }
+  // The 1 ms timer that the virtual clock drives, one call per virtual millisecond.
+  PeriodicTimer& Timer() { return timer_; }
   // Writes the snapshots still pending (the run is over).
   void Finish();
   const std::vector<uint16_t>& WindowImage() const { return image_; }
@@ -89,7 +88,7 @@ class HeadlessPlatform : public Clock,
   };
   std::vector<Snapshot> snapshots_;  // sorted by time
   size_t nextSnapshot_ = 0;
-  std::vector<std::function<void(uint32_t, uint32_t)>> listeners_;
+  VirtualPeriodicTimer timer_{*this};
   std::vector<uint16_t> image_;
   int32_t width_ = 640, height_ = 480;
   bool hasWindow_ = false;

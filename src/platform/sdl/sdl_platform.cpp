@@ -2,10 +2,7 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <thread>
 
 #include "app/message_queue.h"
 #include "base/text_encoding.h"
@@ -35,7 +32,7 @@ std::string OneLine(const std::string& text) {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(int32_t scale) : requestedScale_(scale) {}
+SdlPlatform::SdlPlatform(int32_t scale, Clock& clock) : requestedScale_(scale), clock_(clock) {}
 
 SdlPlatform::~SdlPlatform() {
   DestroyWindow();
@@ -50,34 +47,6 @@ bool SdlPlatform::Init(std::string& error) {
   }
   initialised_ = true;
   return true;
-}
-
-uint32_t SdlPlatform::Now() {
-  // Milliseconds of the monotonic clock, which on Linux counts from boot like timeGetTime.
-  auto since = std::chrono::steady_clock::now().time_since_epoch();
-  return static_cast<uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
-}
-
-void SdlPlatform::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-LocalTime SdlPlatform::GetLocalTime() {
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&seconds, &tm);
-  LocalTime t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.weekday = tm.tm_wday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec;
-  t.millisecond = static_cast<int32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() %
-      1000);
-  return t;
 }
 
 void SdlPlatform::ShowMessage(const ByteString& text, const ByteString& caption) {
@@ -261,7 +230,7 @@ bool SdlPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event, queue);
     if (!dispatch()) return false;
-    uint32_t now = Now();
+    uint32_t now = clock_.Now();
     if (now >= deadline) return true;
     if (now + 8 <= deadline) SDL_Delay(4);
   }

@@ -1,5 +1,5 @@
 // The real backend: an SDL window whose streaming RGB555 texture shows the display surface,
-// scaled by a whole number in a window or letterboxed in desktop full screen; the steady clock;
+// scaled by a whole number in a window or letterboxed in desktop full screen;
 // SDL message boxes; SDL input fed into the engine's queue.
 #pragma once
 
@@ -15,16 +15,12 @@ union SDL_Event;
 
 namespace tsumugi {
 
-class SdlPlatform : public Clock, public Dialogs, public Video, public EventPump, public Pointer {
+class SdlPlatform : public Dialogs, public Video, public EventPump, public Pointer {
  public:
   // scale 0: the largest whole number that fits the desktop's usable area.
-  explicit SdlPlatform(int32_t scale);
+  SdlPlatform(int32_t scale, Clock& clock);
   ~SdlPlatform() override;
   bool Init(std::string& error);
-
-  uint32_t Now() override;
-  void Sleep(uint32_t ms) override;
-  LocalTime GetLocalTime() override;
 
   void ShowMessage(const ByteString& text, const ByteString& caption) override;
   bool AskYesNo(const ByteString& text, const ByteString& caption) override;
@@ -50,6 +46,7 @@ class SdlPlatform : public Clock, public Dialogs, public Video, public EventPump
   void UpdateScaling();
 
   int32_t requestedScale_;
+  Clock& clock_;
   int32_t width_ = 640, height_ = 480;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
