@@ -10,6 +10,7 @@
 #include "app/message_queue.h"
 #include "base/byte_string.h"
 #include "gfx/surface.h"
+#include "gfx/wait_mark.h"
 #include "media/midi_player.h"
 #include "platform/platform.h"
 #include "script/arguments.h"
@@ -66,7 +67,7 @@ struct Graphics {
   Surface back;
   Surface screen;
   std::vector<std::unique_ptr<Surface>> offscreens;
-  bool waitMarkOn = false;
+  WaitMark waitMark;
 };
 
 struct Media {
@@ -114,14 +115,14 @@ class Engine : public SystemVariableSource, public ScriptErrorSink {
   int32_t ClickX() override { return input.clickX; }
   int32_t ClickY() override { return input.clickY; }
   int32_t ClickBtn() override { return input.clickBtn; }
-  int32_t CurTextX() override { return 0; }
-  int32_t CurTextY() override { return 0; }
-  int32_t LastTextX() override { return 0; }
-  int32_t LastTextY() override { return 0; }
-  int32_t CurTextLine() override { return 1; }
+  int32_t CurTextX() override;
+  int32_t CurTextY() override;
+  int32_t LastTextX() override;
+  int32_t LastTextY() override;
+  int32_t CurTextLine() override;
   ByteString CurFile() override;
   ByteString LastFile() override;
-  ByteString CurText() override { return {}; }
+  ByteString CurText() override;
 
   Platform platform;
   RunOptions options;

@@ -61,6 +61,8 @@ bool StartScenario(Engine& e) {
     offscreen->Create(640, 480);
     offscreen->Fill(0, 0, 640, 480, background);
   }
+  e.text.window.Init(&e.gfx.display, 600, 640, 480, 1);
+  e.text.printWindow.Init(&e.gfx.screen, 640, 640, 480, 1);
 
   if (!e.program.JumpToLabel(ByteString("start"))) {
     e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
