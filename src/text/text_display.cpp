@@ -238,32 +238,6 @@ void WaitingStep(Engine& e) {
   }
 }
 
-bool EndClickWait(Engine& e, int32_t x, int32_t y, int32_t button) {
-  Interpreter& in = e.interp;
-  const int32_t state = in.runState;
-  if (state != rs::kTextContinueWaiting && state != rs::kTextPageWaiting &&
-      state != rs::kContinueWaiting && state != rs::kPageWaiting) {
-    return false;
-  }
-  const bool page = IsPageWait(state);
-  if (WaitMarkSetUp(e) && WindowShown(e)) {
-    RemoveWaitMark(e, page ? WaitMarkKind::Page : WaitMarkKind::Continue);
-  }
-  if (page) ClearText(e);
-  e.input.clickX = x;
-  e.input.clickY = y;
-  e.input.clickBtn = button;
-  const bool fromText = state == rs::kTextContinueWaiting || state == rs::kTextPageWaiting;
-  in.runState = fromText ? rs::kShowText : rs::kDispatch;
-  return true;
-}
-
-void PressDuringText(Engine& e, int32_t button) {
-  if (e.interp.runState != rs::kShowText) return;
-  const int32_t mode = button == 1 ? e.text.fastTextModeLeft : e.text.fastTextModeRight;
-  if ((mode == 1 || mode == 2) && e.text.textSpeedFast == 0) e.text.instantText = true;
-}
-
 bool CommandTsw(Engine& e) {
   TextState& t = e.text;
   if (t.windowShown) {

@@ -1,0 +1,173 @@
+// Plays a scenario on the headless backend one main-loop pass at a time, so that tests can look
+// at the window between passes and press buttons at exact game times. Glyphs are boxes
+// (fake_font.h) unless a test gives real fonts.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/engine.h"
+#include "base/text_encoding.h"
+#include "fake_font.h"
+#include "gfx/wait_mark.h"
+#include "platform/headless/headless_platform.h"
+#include "script/interpreter.h"
+#include "script/run_state.h"
+#include "script/startup.h"
+#include "support/game_harness.h"
+#include "support/memory_file_system.h"
+#include "text/text_display.h"
+
+namespace tsumugi::testing {
+
+class TextRig {
+ public:
+  explicit TextRig(FontRasterizer* fonts = nullptr) {
+    platform_.clock = &headless_;
+    platform_.dialogs = &dialogs_;
+    platform_.video = &headless_;
+    platform_.events = &headless_;
+    platform_.pointer = &headless_;
+    platform_.files = &files;
+    platform_.fonts = fonts ? fonts : &boxes;
+  }
+
+  void Scenario(const std::string& name, const std::string& utf8) {
+    files.Add("data/" + name, Utf8ToCp932(utf8));
+  }
+
+  // Start-up as the application does it, up to the first tick.
+  bool Start() {
+    engine = std::make_unique<Engine>(platform_);
+    Engine& e = *engine;
+    if (!LoadSettingsAndScenario(e)) return false;
+    for (Surface* s : {&e.gfx.display, &e.gfx.back}) {
+      s->Create(640, 480);
+      s->Fill(0, 0, 640, 480, e.app.backgroundColour);
+    }
+    headless_.CreateWindow(e.app.caption, 640, 480);
+    e.app.windowAlive = true;
+    headless_.Present(e.gfx.display.View(), {0, 0, 640, 480});
+    if (!StartScenario(e)) return false;
+    e.app.frame.lastTickTime = headless_.Now();
+    return true;
+  }
+
+  // One pass of the main loop: the tick, the hold (running the presses that fall into it), the
+  // swap and the presentation.
+  void Pass() {
+    Engine& e = *engine;
+    FrameState& frame = e.app.frame;
+    InterpreterTick(e);
+    const uint32_t deadline = frame.lastTickTime + frame.framePeriod;
+    while (!events_.empty() && events_.begin()->first <= deadline) {
+      auto it = events_.begin();
+      if (it->first > headless_.Now()) headless_.Sleep(it->first - headless_.Now());
+      auto action = std::move(it->second);
+      events_.erase(it);
+      action();
+    }
+    if (deadline > headless_.Now()) headless_.Sleep(deadline - headless_.Now());
+    if (frame.swapPending) {
+      frame.swapPending = false;
+      e.gfx.display.SwapContents(e.gfx.back);
+    }
+    frame.lastTickTime = headless_.Now();
+    if (!IsRectEmpty(frame.dirtyRect)) {
+      headless_.Present(e.gfx.display.View(), frame.dirtyRect);
+      frame.dirtyRect = {};
+    }
+  }
+
+  bool Ended() const { return engine->interp.runState == run_state::kEnded; }
+
+  // Passes until the next tick would start after `time`, or the program ended.
+  void RunUntil(uint32_t time) {
+    while (engine->app.frame.lastTickTime <= time && !Ended()) Pass();
+  }
+  // Passes until the run state is `state` (at most `limit` ms of game time).
+  bool RunToState(int32_t state, uint32_t limit = 60000) {
+    while (engine->interp.runState != state) {
+      if (Ended() || headless_.Now() > limit) return false;
+      Pass();
+    }
+    return true;
+  }
+
+  // What the window procedure and the button handlers do with a press and a release.
+  void Press(int32_t button, int32_t x = 0, int32_t y = 0) {
+    Engine& e = *engine;
+    const bool left = button == 1;
+    (left ? e.input.leftButtonDown : e.input.rightButtonDown) = true;
+    const int32_t state = e.interp.runState;
+    namespace rs = run_state;
+    const bool inWait = state == rs::kTextContinueWaiting || state == rs::kTextPageWaiting ||
+                        state == rs::kContinueWaiting || state == rs::kPageWaiting;
+    if (inWait) (left ? e.input.leftHeldInWait : e.input.rightHeldInWait) = true;
+    if (state == rs::kShowText) {
+      const int32_t mode = left ? e.text.fastTextModeLeft : e.text.fastTextModeRight;
+      if ((mode == 1 || mode == 2) && e.text.textSpeedFast == 0) e.text.instantText = true;
+      return;
+    }
+    if (!inWait || !(left ? e.input.leftClickEnabled : e.input.rightClickEnabled)) return;
+    const bool page = state == rs::kTextPageWaiting || state == rs::kPageWaiting;
+    if (WaitMarkSetUp(e) && WindowShown(e)) {
+      RemoveWaitMark(e, page ? WaitMarkKind::Page : WaitMarkKind::Continue);
+    }
+    if (page) ClearText(e);
+    e.input.clickX = x;
+    e.input.clickY = y;
+    e.input.clickBtn = button;
+    const bool text = state == rs::kTextContinueWaiting || state == rs::kTextPageWaiting;
+    e.interp.runState = text ? rs::kShowText : rs::kDispatch;
+  }
+  void Release(int32_t button) {
+    Engine& e = *engine;
+    if (button == 1) {
+      e.input.leftButtonDown = e.input.leftHeldInWait = false;
+    } else {
+      e.input.rightButtonDown = e.input.rightHeldInWait = false;
+    }
+  }
+  void At(uint32_t time, std::function<void()> action) {
+    events_.emplace(time, std::move(action));
+  }
+
+  // Whether the window shows anything but the background colour inside the screen rect.
+  bool Shows(const Rect& r) const {
+    const auto& image = headless_.WindowImage();
+    const uint16_t background = ToRgb555(engine->app.backgroundColour);
+    for (int32_t y = std::max(0, r.top); y < std::min(480, r.bottom); ++y) {
+      for (int32_t x = std::max(0, r.left); x < std::min(640, r.right); ++x) {
+        if (image[static_cast<size_t>(y) * 640 + x] != background) return true;
+      }
+    }
+    return false;
+  }
+  uint16_t ShownPixel(int32_t x, int32_t y) const {
+    return headless_.WindowImage()[static_cast<size_t>(y) * 640 + x];
+  }
+
+  std::string CurText() { return Cp932ToUtf8(engine->CurText().view()); }
+  std::optional<int32_t> Int(const char* name) {
+    return engine->vars.FindInt(ByteString(Utf8ToCp932(name).c_str()));
+  }
+  uint32_t Now() { return headless_.Now(); }
+  const std::vector<std::string>& Reports() const { return dialogs_.lines; }
+  HeadlessPlatform& Headless() { return headless_; }
+
+  MemoryFileSystem files;
+  BoxFonts boxes;
+  std::unique_ptr<Engine> engine;
+
+ private:
+  HeadlessPlatform headless_;
+  RecordingDialogs dialogs_;
+  Platform platform_;
+  std::multimap<uint32_t, std::function<void()>> events_;
+};
+
+}  // namespace tsumugi::testing
