@@ -12,6 +12,8 @@
 #include "app/engine.h"
 #include "platform/common/stream_log_sink.h"
 #include "platform/alsa/alsa_seq_midi_out.h"
+#include "platform/codecs/dl_plugin_loader.h"
+#include "platform/codecs/library_codecs.h"
 #include "platform/fluidsynth/fluid_synth_midi_out.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_platform.h"
@@ -72,6 +74,10 @@ int main(int argc, char** argv) {
   platform.files = &files;
   platform.log = &log;
   platform.trace = &traceSink;
+  LibraryImageCodecs codecs;
+  DlPluginLoader plugins(files);
+  platform.codecs = &codecs;
+  platform.plugins = &plugins;
   // Fonts are files, not devices: both backends draw text the same way.
   FreeTypeFontRasterizer fonts;
   platform.fonts = &fonts;

@@ -1,6 +1,7 @@
 #include "app/capp.h"
 
 #include "app/engine.h"
+#include "gfx/color_tables.h"
 #include "script/interpreter.h"
 #include "script/messages.h"
 #include "script/startup.h"
@@ -129,6 +130,7 @@ void MainLoop(Engine& e) {
 int RunApplication(Engine& e) {
   if (!LoadSettingsAndScenario(e)) return 1;
 
+  BuildColorTables();
   const int32_t width = e.app.screenWidth, height = e.app.screenHeight;
   e.gfx.display.Create(width, height);
   e.gfx.back.Create(width, height);

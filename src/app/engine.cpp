@@ -9,6 +9,7 @@ namespace tsumugi {
 Engine::Engine(const Platform& p) : platform(p) {
   vars.SetSystemSource(this);
   interp.evaluator.Connect(&vars, this);
+  gfx.imageCache = std::make_unique<ImageCache>(*p.clock);
   if (p.midiOut && p.midiTimer) {
     media.midi = std::make_unique<MidiPlayer>(*p.midiOut, *p.midiTimer, *p.clock);
   }

@@ -9,6 +9,8 @@
 #include "app/frame_state.h"
 #include "app/message_queue.h"
 #include "base/byte_string.h"
+#include "gfx/image_cache.h"
+#include "gfx/offscreen_table.h"
 #include "gfx/surface.h"
 #include "gfx/wait_mark.h"
 #include "media/midi_player.h"
@@ -66,7 +68,8 @@ struct Graphics {
   Surface display;
   Surface back;
   Surface screen;
-  std::vector<std::unique_ptr<Surface>> offscreens;
+  OffscreenTable offscreens;
+  std::unique_ptr<ImageCache> imageCache;
   WaitMark waitMark;
 };
 

@@ -1,13 +1,15 @@
 #include "gfx/surface.h"
 
-#include <algorithm>
 #include <new>
+#include <utility>
 
 namespace tsumugi {
 
 bool Surface::Create(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return false;
-  int32_t stride = ((width * 16 + 31) / 32) * 4;
+  int64_t stride64 = ((int64_t{width} * 16 + 31) / 32) * 4;
+  if (stride64 > INT32_MAX) return false;
+  int32_t stride = static_cast<int32_t>(stride64);
   size_t count = static_cast<size_t>(stride / 2) * static_cast<size_t>(height);
   std::unique_ptr<uint16_t[]> pixels(new (std::nothrow) uint16_t[count]);
   if (!pixels) return false;
@@ -42,17 +44,6 @@ bool Surface::CreateAlpha() {
   if (!pixels_) return false;
   alpha_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(width_) * height_]);
   return alpha_ != nullptr;
-}
-
-bool Surface::Fill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour) {
-  if (!pixels_) return false;
-  Rect r = IntersectRect({x, y, x + w, y + h}, {0, 0, width_, height_});
-  if (IsRectEmpty(r)) return true;
-  uint16_t k = ToRgb555(colour);
-  for (int32_t row = r.top; row < r.bottom; ++row) {
-    std::fill(Row(row) + r.left, Row(row) + r.right, k);
-  }
-  return true;
 }
 
 }  // namespace tsumugi

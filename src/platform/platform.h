@@ -20,6 +20,8 @@ class MessageQueue;
 class MidiOut;
 class PeriodicTimer;
 class AudioMixer;
+class ImageCodecs;
+class PluginLoader;
 
 struct LocalTime {
   int32_t year = 0, month = 0, day = 0, weekday = 0;  // weekday: 0 Sunday
@@ -132,6 +134,8 @@ struct Platform {
   MidiOut* midiOut = nullptr;          // may be null: no music
   PeriodicTimer* midiTimer = nullptr;  // the 1 ms timer of the MIDI player
   AudioMixer* audio = nullptr;         // may be null: no sound device
+  ImageCodecs* codecs = nullptr;       // PNG, GIF, JPEG; may be null: fewer decoders
+  PluginLoader* plugins = nullptr;     // picture plug-ins; may be null: none
 };
 
 }  // namespace tsumugi

@@ -40,11 +40,8 @@ void Declare(Engine& e, bool integer) {
 }
 
 void ResizeOffscreens(Engine& e, int32_t count) {
-  if (count < 0) count = 0;
   if (count > kLargestOffscreenTable) count = kLargestOffscreenTable;
-  auto& table = e.gfx.offscreens;
-  while (static_cast<int32_t>(table.size()) < count) table.push_back(std::make_unique<Surface>());
-  table.resize(static_cast<size_t>(count));
+  e.gfx.offscreens.Resize(count);
 }
 
 bool DefineUserCommand(Engine& e) {

@@ -2,6 +2,7 @@
 
 #include "app/app_commands.h"
 #include "app/engine.h"
+#include "gfx/picture_decoders.h"
 #include "script/config_script.h"
 #include "script/ini_file.h"
 #include "script/interpreter.h"
@@ -31,6 +32,14 @@ bool LoadSettingsAndScenario(Engine& e) {
   e.random.Seed(e.options.hasSeed ? e.options.seed : e.Now());
 
   ReadFolderSettings(*e.platform.files, e.settings);
+  // Plug-ins are loaded from the folder only when a picture is decoded.
+  PictureServices pictures;
+  pictures.files = e.platform.files;
+  pictures.codecs = e.platform.codecs;
+  pictures.plugins = e.platform.plugins;
+  pictures.spiFolder = e.settings.spiFolder;
+  SetPictureServices(pictures);
+  e.gfx.imageCache->SetCapacity(2);
 
   e.interp.subroutines.Reserve(20);
   ResetInterpreter(e);
@@ -57,7 +66,8 @@ bool StartScenario(Engine& e) {
   const ColorRef background = e.app.backgroundColour;
   e.gfx.screen.Create(640, 480);
   e.gfx.screen.Fill(0, 0, 640, 480, background);
-  for (auto& offscreen : e.gfx.offscreens) {
+  for (int32_t i = 0; i < e.gfx.offscreens.Size(); ++i) {
+    Surface* offscreen = e.gfx.offscreens.At(i);
     offscreen->Create(640, 480);
     offscreen->Fill(0, 0, 640, 480, background);
   }

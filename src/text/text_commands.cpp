@@ -210,7 +210,7 @@ bool CommandTpr(Engine& e) {
     TprFont(e);
     return true;
   }
-  const int32_t count = static_cast<int32_t>(e.gfx.offscreens.size());
+  const int32_t count = e.gfx.offscreens.Size();
   const SurfaceName name = ParseSurfaceName(first.view(), count);
   if (name.kind == SurfaceNameKind::NotASurface) return true;
   const int32_t x = args.IntArgument();
@@ -223,7 +223,7 @@ bool CommandTpr(Engine& e) {
   if (name.kind == SurfaceNameKind::Screen) {
     Print(e, e.gfx.screen, true, x, y, text);
   } else {
-    Print(e, *e.gfx.offscreens[name.index], false, x, y, text);
+    Print(e, *e.gfx.offscreens.At(name.index), false, x, y, text);
   }
   return true;
 }

@@ -9,6 +9,7 @@
 #include "app/capp.h"
 #include "app/engine.h"
 #include "base/text_encoding.h"
+#include "platform/codecs/library_codecs.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_platform.h"
 #include "support/memory_file_system.h"
@@ -42,6 +43,7 @@ class GameHarness {
     platform_.events = &headless_;
     platform_.pointer = &headless_;
     platform_.files = &files;
+    platform_.codecs = &codecs_;
     platform_.fonts = &SharedFonts();
   }
 
@@ -81,6 +83,7 @@ class GameHarness {
 
  private:
   HeadlessPlatform headless_;
+  LibraryImageCodecs codecs_;
   RecordingDialogs dialogs_;
   Platform platform_;
 };

@@ -145,8 +145,8 @@ TEST(TextCommands, TprDestinations) {
             std::vector<std::string>{
                 "script error: FILE start LINE 1: コピー先に存在しないオフスクリーンを指定しました"});
   Engine& e = *rig->engine;
-  EXPECT_TRUE(Painted(*e.gfx.offscreens[0], 0, 0));
-  EXPECT_TRUE(Painted(*e.gfx.offscreens[1], 40, 0));
+  EXPECT_TRUE(Painted(*e.gfx.offscreens.At(0), 0, 0));
+  EXPECT_TRUE(Painted(*e.gfx.offscreens.At(1), 40, 0));
   EXPECT_FALSE(Painted(e.gfx.screen, 0, 0));
   EXPECT_FALSE(rig->Shows({0, 0, 640, 480}));  // an offscreen print is not presented
 }

@@ -12,7 +12,9 @@
 #include "app/engine.h"
 #include "base/text_encoding.h"
 #include "fake_font.h"
+#include "gfx/color_tables.h"
 #include "gfx/wait_mark.h"
+#include "platform/codecs/library_codecs.h"
 #include "platform/headless/headless_platform.h"
 #include "script/interpreter.h"
 #include "script/run_state.h"
@@ -32,6 +34,7 @@ class TextRig {
     platform_.events = &headless_;
     platform_.pointer = &headless_;
     platform_.files = &files;
+    platform_.codecs = &codecs_;
     platform_.fonts = fonts ? fonts : &boxes;
   }
 
@@ -44,6 +47,7 @@ class TextRig {
     engine = std::make_unique<Engine>(platform_);
     Engine& e = *engine;
     if (!LoadSettingsAndScenario(e)) return false;
+    BuildColorTables();
     for (Surface* s : {&e.gfx.display, &e.gfx.back}) {
       s->Create(640, 480);
       s->Fill(0, 0, 640, 480, e.app.backgroundColour);
@@ -166,6 +170,7 @@ class TextRig {
  private:
   HeadlessPlatform headless_;
   RecordingDialogs dialogs_;
+  LibraryImageCodecs codecs_;
   Platform platform_;
   std::multimap<uint32_t, std::function<void()>> events_;
 };
