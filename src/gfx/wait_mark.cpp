@@ -20,8 +20,7 @@ void DrawMark(Engine& e, Surface& picture) {
 
 void RestoreBackground(Engine& e, const Surface& picture) {
   WaitMark& mark = e.gfx.waitMark;
-  e.gfx.display.Copy(mark.x, mark.y, picture.Width(), picture.Height(), e.gfx.back, mark.x,
-                     mark.y);
+  e.gfx.display.Copy(mark.x, mark.y, picture.Width(), picture.Height(), e.gfx.back, mark.x, mark.y);
 }
 
 void LoadMark(Engine& e, const ByteString& name, std::unique_ptr<Surface>& picture) {
@@ -55,8 +54,7 @@ void PlaceWaitMark(Engine& e, WaitMarkKind kind) {
       break;  // the last position stays
   }
   const Surface& picture = MarkOf(mark, kind);
-  e.gfx.back.Copy(mark.x, mark.y, picture.Width(), picture.Height(), e.gfx.display, mark.x,
-                  mark.y);
+  e.gfx.back.Copy(mark.x, mark.y, picture.Width(), picture.Height(), e.gfx.display, mark.x, mark.y);
   mark.lastToggle = e.Now();
 }
 

@@ -40,8 +40,8 @@ bool MessageWindow::Init(Surface* target, int32_t wrapWidth, int32_t fullWidth, 
 
 bool MessageWindow::Resize(int32_t wrapWidth, int32_t fullWidth, int32_t height,
                            int32_t magnification) {
-  if (!IsEmpty() || fullWidth < wrapWidth || wrapWidth <= 0 || height <= 0 ||
-      magnification < 1 || magnification > 4) {
+  if (!IsEmpty() || fullWidth < wrapWidth || wrapWidth <= 0 || height <= 0 || magnification < 1 ||
+      magnification > 4) {
     return false;
   }
   if (fullWidth == fullWidth_ && height == height_ && magnification == magnification_) {
@@ -65,8 +65,8 @@ bool MessageWindow::RecreateFont() {
   if (!fonts_) return false;
   FontRequest request;
   request.faceName = style.faceName;
-  request.cellHeight = static_cast<int32_t>(
-      static_cast<uint32_t>(style.size) * static_cast<uint32_t>(magnification_));
+  request.cellHeight = static_cast<int32_t>(static_cast<uint32_t>(style.size) *
+                                            static_cast<uint32_t>(magnification_));
   request.weight = style.weight;
   request.italic = style.italic != 0;
   request.underline = style.underline != 0;
@@ -277,9 +277,8 @@ void MessageWindow::PresentRect(const Rect& rect) {
   for (int32_t i = 0; i <= lineIndex_; ++i) {
     Rect part = IntersectRect(rect, lines_[i].rect);
     if (IsRectEmpty(part)) continue;
-    target_->ShrinkCopyKeyed(part.left + windowX_, part.top + windowY_, part.Width(),
-                             part.Height(), layer_, part.left, part.top, style.keyColour,
-                             magnification_);
+    target_->ShrinkCopyKeyed(part.left + windowX_, part.top + windowY_, part.Width(), part.Height(),
+                             layer_, part.left, part.top, style.keyColour, magnification_);
   }
 }
 
@@ -305,8 +304,8 @@ int32_t MessageWindow::MeasureLine(const char* text) {
 bool MessageWindow::IsLineHeadForbidden(uint16_t code) {
   static constexpr uint16_t kForbidden[] = {
       0x8141, 0x8142, 0x8148, 0x8149, 0x815B, 0x816A, 0x8176, 0x8178, 0x8199, 0x81F4,
-      0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5,
-      0x8340, 0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387,
+      0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x8340,
+      0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387,
   };
   for (uint16_t c : kForbidden) {
     if (c == code) return true;

@@ -202,8 +202,8 @@ void WaitSetupStep(Engine& e) {
     modes.left = in.args.IntArgument();
     modes.right = in.args.IntArgument();
   }
-  if ((modes.left == 1 && e.input.leftButtonDown) || (modes.right == 1 && e.input.rightButtonDown) ||
-      modes.left == 3 || modes.right == 3) {
+  if ((modes.left == 1 && e.input.leftButtonDown) ||
+      (modes.right == 1 && e.input.rightButtonDown) || modes.left == 3 || modes.right == 3) {
     if (page) ClearText(e);
     in.runState = fromText ? rs::kShowText : rs::kDispatch;
     return;

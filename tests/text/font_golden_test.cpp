@@ -90,8 +90,8 @@ TEST_P(FontGolden, PageMatchesItsPicture) {
   int32_t differing = 0, firstX = -1, firstY = -1;
   for (int32_t y = 0; y < golden.height; ++y) {
     for (int32_t x = 0; x < golden.width; ++x) {
-      const uint8_t* p = &golden.pixels[(static_cast<size_t>(y) * golden.width + x) *
-                                        golden.channels];
+      const uint8_t* p =
+          &golden.pixels[(static_cast<size_t>(y) * golden.width + x) * golden.channels];
       const uint16_t want = static_cast<uint16_t>((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
       if (target.Row(y)[x] != want && differing++ == 0) {
         firstX = x;

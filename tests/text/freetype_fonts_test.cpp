@@ -32,9 +32,9 @@ std::shared_ptr<FontFace> Open(const char* utf8Face, int32_t height, int32_t wei
 
 uint16_t Code(const char* utf8) {
   std::string s = Utf8ToCp932(utf8);
-  return s.size() == 1 ? static_cast<uint8_t>(s[0])
-                       : static_cast<uint16_t>(static_cast<uint8_t>(s[0]) << 8 |
-                                               static_cast<uint8_t>(s[1]));
+  return s.size() == 1
+             ? static_cast<uint8_t>(s[0])
+             : static_cast<uint16_t>(static_cast<uint8_t>(s[0]) << 8 | static_cast<uint8_t>(s[1]));
 }
 
 // The glyph drawn alone on a canvas 3 cells wide, as rows of 0 and 1.
@@ -76,11 +76,20 @@ TEST(FreeTypeFonts, WindowsJapaneseFaceNamesMapToTheIpaFonts) {
     const char* family;
   };
   const Case cases[] = {
-      {"ＭＳ ゴシック", "IPAGothic"},   {"ＭＳ　ゴシック", "IPAGothic"}, {"MS Gothic", "IPAGothic"},
-      {"ms gothic", "IPAGothic"},      {"ＭＳ Ｐゴシック", "IPAPGothic"}, {"MS PGothic", "IPAPGothic"},
-      {"MS UI Gothic", "IPAPGothic"}, {"ＭＳ 明朝", "IPAMincho"},      {"MS Mincho", "IPAMincho"},
-      {"ＭＳ Ｐ明朝", "IPAPMincho"},    {"MS PMincho", "IPAPMincho"},    {"", "IPAGothic"},
-      {"Arial", "Arial"},             {"游ゴシック", "游ゴシック"},
+      {"ＭＳ ゴシック", "IPAGothic"},
+      {"ＭＳ　ゴシック", "IPAGothic"},
+      {"MS Gothic", "IPAGothic"},
+      {"ms gothic", "IPAGothic"},
+      {"ＭＳ Ｐゴシック", "IPAPGothic"},
+      {"MS PGothic", "IPAPGothic"},
+      {"MS UI Gothic", "IPAPGothic"},
+      {"ＭＳ 明朝", "IPAMincho"},
+      {"MS Mincho", "IPAMincho"},
+      {"ＭＳ Ｐ明朝", "IPAPMincho"},
+      {"MS PMincho", "IPAPMincho"},
+      {"", "IPAGothic"},
+      {"Arial", "Arial"},
+      {"游ゴシック", "游ゴシック"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FreeTypeFontRasterizer::MappedFamily(ByteString(Utf8ToCp932(c.face).c_str())),

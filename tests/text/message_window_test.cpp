@@ -213,7 +213,7 @@ TEST_F(MessageWindowTest, ResizeRefusals) {
     int32_t wrap, full, height, magnification;
   };
   const Case refused[] = {{600, 500, 480, 1}, {600, 640, 0, 1}, {600, 640, 480, 0},
-                          {600, 640, 480, 5}, {0, 640, 480, 1},  {600, 640, -1, 1}};
+                          {600, 640, 480, 5}, {0, 640, 480, 1}, {600, 640, -1, 1}};
   for (const Case& c : refused) {
     EXPECT_FALSE(window.Resize(c.wrap, c.full, c.height, c.magnification));
     EXPECT_EQ(window.WrapWidth(), 600);

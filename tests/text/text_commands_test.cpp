@@ -98,8 +98,9 @@ TEST(TextCommands, TxtColours) {
 }
 
 TEST(TextCommands, UsualColourChangesOnlyTheNextCharacters) {
-  auto rig = Play("A\\d\n.txt font color usual #FF0000\nB\\d\n.txt font color transparency #00FF00\n"
-                  ".end\n");
+  auto rig = Play(
+      "A\\d\n.txt font color usual #FF0000\nB\\d\n.txt font color transparency #00FF00\n"
+      ".end\n");
   const MessageWindow& w = rig->engine->text.window;
   EXPECT_EQ(w.Layer().GetPixel(5, 5), 0xFFFFFFu);
   EXPECT_EQ(w.Layer().GetPixel(21, 5), 0x0000FFu);
@@ -130,7 +131,8 @@ TEST(TextCommands, TprAlignments) {
     int32_t left;  // of "AB" printed at x 100
   };
   for (const Case c : {Case{0, 100}, Case{1, 84}, Case{2, 68}}) {
-    auto rig = Play(".tpr font align " + std::to_string(c.align) + "\n.tpr screen 100 0 AB\n.end\n");
+    auto rig =
+        Play(".tpr font align " + std::to_string(c.align) + "\n.tpr screen 100 0 AB\n.end\n");
     const Surface& screen = rig->engine->gfx.screen;
     EXPECT_TRUE(Painted(screen, c.left, 0)) << c.align;
     EXPECT_FALSE(Painted(screen, c.left - 1, 0)) << c.align;
@@ -139,11 +141,13 @@ TEST(TextCommands, TprAlignments) {
 }
 
 TEST(TextCommands, TprDestinations) {
-  auto rig = Play(".tpr off99 0 0 AB\n.tpr offset 0 0 A\n.tpr off1 40 0 A\n.tpr nothing 0 0 A\n.end\n",
-                  ".scr 2\n");
-  EXPECT_EQ(rig->Reports(),
-            std::vector<std::string>{
-                "script error: FILE start LINE 1: コピー先に存在しないオフスクリーンを指定しました"});
+  auto rig =
+      Play(".tpr off99 0 0 AB\n.tpr offset 0 0 A\n.tpr off1 40 0 A\n.tpr nothing 0 0 A\n.end\n",
+           ".scr 2\n");
+  EXPECT_EQ(
+      rig->Reports(),
+      std::vector<std::string>{
+          "script error: FILE start LINE 1: コピー先に存在しないオフスクリーンを指定しました"});
   Engine& e = *rig->engine;
   EXPECT_TRUE(Painted(*e.gfx.offscreens.At(0), 0, 0));
   EXPECT_TRUE(Painted(*e.gfx.offscreens.At(1), 40, 0));

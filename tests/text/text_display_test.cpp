@@ -147,13 +147,13 @@ TEST(TextDisplay, Escapes) {
     const char* curText;
   };
   const Case cases[] = {
-      {"AB\\c\nCD\n", "AB\\NCD\\N"},         // \c waits, the line feed still breaks
-      {"AB\\C\nCD\n", "ABCD\\N"},            // \C takes the line feed along
-      {"AB\\t\nCD\n", "\\NCD\\N"},           // cleared; the line feed makes CD the second line
-      {"AB\\T\nCD\n", "CD\\N"},              // cleared; CD on the first line
-      {"A\\dB\nC\n", "AC\\N"},               // the rest of the line and its feed are dropped
-      {"A\\\\B\n", "A\\\\B\\N"},             // two backslashes show one
-      {"A\\あB\n", "AあB\\N"},               // a backslash before a double-byte character
+      {"AB\\c\nCD\n", "AB\\NCD\\N"},             // \c waits, the line feed still breaks
+      {"AB\\C\nCD\n", "ABCD\\N"},                // \C takes the line feed along
+      {"AB\\t\nCD\n", "\\NCD\\N"},               // cleared; the line feed makes CD the second line
+      {"AB\\T\nCD\n", "CD\\N"},                  // cleared; CD on the first line
+      {"A\\dB\nC\n", "AC\\N"},                   // the rest of the line and its feed are dropped
+      {"A\\\\B\n", "A\\\\B\\N"},                 // two backslashes show one
+      {"A\\あB\n", "AあB\\N"},                   // a backslash before a double-byte character
       {"A\\nB\\N\nC\\\nD", "A\\NB\\NC\\ND\\N"},  // line breaks; \N takes its feed
   };
   for (const Case& c : cases) {

@@ -136,9 +136,7 @@ class TextRig {
       e.input.rightButtonDown = e.input.rightHeldInWait = false;
     }
   }
-  void At(uint32_t time, std::function<void()> action) {
-    events_.emplace(time, std::move(action));
-  }
+  void At(uint32_t time, std::function<void()> action) { events_.emplace(time, std::move(action)); }
 
   // Whether the window shows anything but the background colour inside the screen rect.
   bool Shows(const Rect& r) const {

@@ -116,8 +116,8 @@ TEST_F(WaitMarkTest, PlacementModes) {
   };
   Mark().offsetX = 4;
   Mark().offsetY = 0;
-  for (const Case c : {Case{1, 20 + 40 + 4, 310}, Case{2, 20 + 32 + 4, 300}, Case{0, 4, 0},
-                       Case{7, 4, 0}}) {
+  for (const Case c :
+       {Case{1, 20 + 40 + 4, 310}, Case{2, 20 + 32 + 4, 300}, Case{0, 4, 0}, Case{7, 4, 0}}) {
     Mark().mode = c.mode;
     PlaceWaitMark(e(), WaitMarkKind::Continue);
     EXPECT_EQ(Mark().x, c.x) << c.mode;

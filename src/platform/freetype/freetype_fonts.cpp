@@ -104,8 +104,9 @@ class FreeTypeContext {
   FaceFile* Resolve(const std::string& family, int32_t weight) {
     std::string path;
     int index = 0;
-    if (!Match(family, weight, true, path, index) && !Match("IPAGothic", weight, true, path, index) &&
-        !Match("", weight, true, path, index) && !Match(family, weight, false, path, index)) {
+    if (!Match(family, weight, true, path, index) &&
+        !Match("IPAGothic", weight, true, path, index) && !Match("", weight, true, path, index) &&
+        !Match(family, weight, false, path, index)) {
       return nullptr;
     }
     return Open(path, index);
