@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/sjis.h"
+#include "script/integer_arithmetic.h"
 
 namespace tsumugi {
 
@@ -91,10 +92,10 @@ ByteString Engine::LastFile() {
   return interp.subroutines.Empty() ? ByteString() : interp.subroutines.Top().file;
 }
 
-int32_t Engine::CurTextX() { return text.window.WindowX() + text.window.PenX(); }
-int32_t Engine::CurTextY() { return text.window.WindowY() + text.window.PenY(); }
-int32_t Engine::LastTextX() { return text.window.WindowX() + text.window.LastX(); }
-int32_t Engine::LastTextY() { return text.window.WindowY() + text.window.LastY(); }
+int32_t Engine::CurTextX() { return WrapAdd(text.window.WindowX(), text.window.PenX()); }
+int32_t Engine::CurTextY() { return WrapAdd(text.window.WindowY(), text.window.PenY()); }
+int32_t Engine::LastTextX() { return WrapAdd(text.window.WindowX(), text.window.LastX()); }
+int32_t Engine::LastTextY() { return WrapAdd(text.window.WindowY(), text.window.LastY()); }
 int32_t Engine::CurTextLine() { return text.window.LineIndex() + 1; }
 
 ByteString Engine::CurText() {

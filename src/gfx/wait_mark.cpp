@@ -1,6 +1,7 @@
 #include "gfx/wait_mark.h"
 
 #include "app/engine.h"
+#include "script/integer_arithmetic.h"
 #include "script/paths.h"
 
 namespace tsumugi {
@@ -23,6 +24,13 @@ void RestoreBackground(Engine& e, const Surface& picture) {
   e.gfx.display.Copy(mark.x, mark.y, picture.Width(), picture.Height(), e.gfx.back, mark.x, mark.y);
 }
 
+void MarkDirty(Engine& e, const Surface& picture) {
+  const WaitMark& mark = e.gfx.waitMark;
+  e.app.frame.AddDirtyRect(
+      IntersectRect(AreaRect(mark.x, mark.y, picture.Width(), picture.Height()),
+                    {0, 0, e.gfx.display.Width(), e.gfx.display.Height()}));
+}
+
 void LoadMark(Engine& e, const ByteString& name, std::unique_ptr<Surface>& picture) {
   ByteString path;
   if (!MediaFilePath(name, e.settings.dataPath, ".bmp", path)) return;
@@ -43,12 +51,12 @@ void PlaceWaitMark(Engine& e, WaitMarkKind kind) {
       mark.y = mark.offsetY;
       break;
     case 1:
-      mark.x = e.CurTextX() + mark.offsetX;
-      mark.y = e.CurTextY() + mark.offsetY;
+      mark.x = WrapAdd(e.CurTextX(), mark.offsetX);
+      mark.y = WrapAdd(e.CurTextY(), mark.offsetY);
       break;
     case 2:
-      mark.x = e.LastTextX() + mark.offsetX;
-      mark.y = e.LastTextY() + mark.offsetY;
+      mark.x = WrapAdd(e.LastTextX(), mark.offsetX);
+      mark.y = WrapAdd(e.LastTextY(), mark.offsetY);
       break;
     default:
       break;  // the last position stays
@@ -74,13 +82,13 @@ void AnimateWaitMark(Engine& e, WaitMarkKind kind) {
     if (mark.shown) {
       mark.shown = false;
       RestoreBackground(e, picture);
-      e.app.frame.AddDirtyArea(mark.x, mark.y, picture.Width(), picture.Height());
+      MarkDirty(e, picture);
       return;
     }
     mark.shown = true;
   }
   DrawMark(e, picture);
-  e.app.frame.AddDirtyArea(mark.x, mark.y, picture.Width(), picture.Height());
+  MarkDirty(e, picture);
 }
 
 void RemoveWaitMark(Engine& e, WaitMarkKind kind) {
@@ -89,7 +97,7 @@ void RemoveWaitMark(Engine& e, WaitMarkKind kind) {
   mark.shown = false;
   const Surface& picture = MarkOf(mark, kind);
   RestoreBackground(e, picture);
-  e.app.frame.AddDirtyArea(mark.x, mark.y, picture.Width(), picture.Height());
+  MarkDirty(e, picture);
 }
 
 bool CommandMst(Engine& e) {

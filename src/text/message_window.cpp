@@ -1,6 +1,7 @@
 #include "text/message_window.h"
 
 #include "base/sjis.h"
+#include "script/integer_arithmetic.h"
 
 namespace tsumugi {
 
@@ -86,7 +87,7 @@ void MessageWindow::SetFontName(const ByteString& name) {
 void MessageWindow::SetFontSize(int32_t size) {
   if (size == style.size) return;
   // The new characters end at the same bottom as the line's earlier ones.
-  if (!lines_[lineIndex_].text.empty()) penY_ += style.size - size;
+  if (!lines_[lineIndex_].text.empty()) penY_ = WrapAdd(penY_, WrapSub(style.size, size));
   style.size = size;
   RecreateFont();
 }
@@ -126,7 +127,7 @@ bool MessageWindow::SetKeyColour(ColorRef colour) {
 
 void MessageWindow::SetSpacing(int32_t spacing) {
   // The pen already holds the old spacing after the last character.
-  if (!lines_[lineIndex_].text.empty()) penX_ += spacing - style.spacing;
+  if (!lines_[lineIndex_].text.empty()) penX_ = WrapAdd(penX_, WrapSub(spacing, style.spacing));
   style.spacing = spacing;
 }
 
@@ -141,7 +142,8 @@ int32_t MessageWindow::CellWidth(uint16_t code) {
 void MessageWindow::DrawGlyph(uint16_t code, int32_t x, int32_t y, ColorRef colour) {
   if (!font_ || !layer_.IsCreated()) return;
   GlyphCanvas canvas{layer_.Pixels(), layer_.Width(), layer_.Height(), layer_.Pitch()};
-  font_->DrawChar(code, canvas, x * magnification_, y * magnification_, ToRgb555(colour));
+  font_->DrawChar(code, canvas, WrapMul(x, magnification_), WrapMul(y, magnification_),
+                  ToRgb555(colour));
 }
 
 void MessageWindow::DrawText(const char* text, bool present, Rect* out) {
@@ -161,9 +163,10 @@ void MessageWindow::DrawText(const char* text, bool present, Rect* out) {
     uint16_t code = 0;
     const size_t length = NextSjisChar(p, code);
     const int32_t cx = CellWidth(code);
+    // Positions come from scripts; like the scripts' own integers they wrap instead of failing.
     int32_t x = penX_, y = penY_;
-    Rect r = o > 0 ? Rect{x, y, x + o + cx, y + o + style.size}
-                   : Rect{x + o, y + o, x + cx, y + style.size};
+    Rect r = o > 0 ? Rect{x, y, WrapAdd(WrapAdd(x, o), cx), WrapAdd(WrapAdd(y, o), style.size)}
+                   : Rect{WrapAdd(x, o), WrapAdd(y, o), WrapAdd(x, cx), WrapAdd(y, style.size)};
     if (style.edge) {
       if (o > 0) {
         r.left -= 1;
@@ -182,8 +185,7 @@ void MessageWindow::DrawText(const char* text, bool present, Rect* out) {
         acc = {};
       }
       NewLine();
-      const int32_t dx = penX_ - x, dy = penY_ - y;
-      r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+      r = OffsetRect(r, WrapSub(penX_, x), WrapSub(penY_, y));
       x = penX_;
       y = penY_;
     }
@@ -196,16 +198,16 @@ void MessageWindow::DrawText(const char* text, bool present, Rect* out) {
     line.rect = UnionRect(line.rect, r);
     acc = UnionRect(acc, r);
 
-    DrawGlyph(code, x + o, y + o, style.shadowColour);
+    DrawGlyph(code, WrapAdd(x, o), WrapAdd(y, o), style.shadowColour);
     if (style.edge) {
-      DrawGlyph(code, x, y - 1, style.shadowColour);
-      DrawGlyph(code, x - 1, y, style.shadowColour);
-      DrawGlyph(code, x + 1, y, style.shadowColour);
-      DrawGlyph(code, x, y + 1, style.shadowColour);
+      DrawGlyph(code, x, WrapSub(y, 1), style.shadowColour);
+      DrawGlyph(code, WrapSub(x, 1), y, style.shadowColour);
+      DrawGlyph(code, WrapAdd(x, 1), y, style.shadowColour);
+      DrawGlyph(code, x, WrapAdd(y, 1), style.shadowColour);
     }
     DrawGlyph(code, x, y, style.textColour);
 
-    penX_ = x + cx + style.spacing;
+    penX_ = WrapAdd(WrapAdd(x, cx), style.spacing);
     lastX_ = penX_;
     lastY_ = y;
     p += length;
@@ -217,7 +219,7 @@ void MessageWindow::DrawText(const char* text, bool present, Rect* out) {
 void MessageWindow::NewLine() {
   ++lineIndex_;
   penX_ = 0;
-  penY_ += style.leading + style.size;
+  penY_ = WrapAdd(penY_, WrapAdd(style.leading, style.size));
   if (static_cast<size_t>(lineIndex_) >= lines_.size()) lines_.emplace_back();
 }
 
@@ -228,10 +230,19 @@ void MessageWindow::MoveTo(int32_t x, int32_t y) {
   penY_ = y;
 }
 
+void MessageWindow::MoveBy(int32_t dx, int32_t dy) {
+  MoveTo(WrapAdd(penX_, dx), WrapAdd(penY_, dy));
+}
+
+void MessageWindow::MoveFromLast(int32_t dx, int32_t dy) {
+  MoveTo(WrapAdd(lastX_, dx), WrapAdd(lastY_, dy));
+}
+
 void MessageWindow::ClearLine(int32_t index) {
   if (index < 0 || index > lineIndex_) return;
   LineRecord& line = lines_[index];
-  const Rect& r = line.rect;
+  // Only the part on the layer has pixels to clear.
+  const Rect r = IntersectRect(line.rect, {0, 0, fullWidth_, height_});
   const int32_t m = magnification_;
   if (!IsRectEmpty(r)) {
     layer_.Fill(r.left * m, r.top * m, r.Width() * m, r.Height() * m, style.keyColour);
@@ -274,11 +285,14 @@ void MessageWindow::RedrawLine(int32_t index, bool present) {
 
 void MessageWindow::PresentRect(const Rect& rect) {
   if (IsRectEmpty(rect) || !target_ || !layer_.IsCreated()) return;
+  // Only the part on the layer has pixels to composite.
+  const Rect onLayer = IntersectRect(rect, {0, 0, fullWidth_, height_});
   for (int32_t i = 0; i <= lineIndex_; ++i) {
-    Rect part = IntersectRect(rect, lines_[i].rect);
+    Rect part = IntersectRect(onLayer, lines_[i].rect);
     if (IsRectEmpty(part)) continue;
-    target_->ShrinkCopyKeyed(part.left + windowX_, part.top + windowY_, part.Width(), part.Height(),
-                             layer_, part.left, part.top, style.keyColour, magnification_);
+    target_->ShrinkCopyKeyed(WrapAdd(part.left, windowX_), WrapAdd(part.top, windowY_),
+                             part.Width(), part.Height(), layer_, part.left, part.top,
+                             style.keyColour, magnification_);
   }
 }
 
@@ -296,9 +310,9 @@ int32_t MessageWindow::MeasureLine(const char* text) {
   for (const char* p = text; *p != '\0' && *p != '\n';) {
     uint16_t code = 0;
     p += NextSjisChar(p, code);
-    width += CellWidth(code) + style.spacing;
+    width = WrapAdd(width, WrapAdd(CellWidth(code), style.spacing));
   }
-  return width - style.spacing;
+  return WrapSub(width, style.spacing);
 }
 
 bool MessageWindow::IsLineHeadForbidden(uint16_t code) {

@@ -66,8 +66,8 @@ class MessageWindow {
   void DrawText(const char* text, bool present, Rect* out = nullptr);
   void NewLine();
   void MoveTo(int32_t x, int32_t y);
-  void MoveBy(int32_t dx, int32_t dy) { MoveTo(penX_ + dx, penY_ + dy); }
-  void MoveFromLast(int32_t dx, int32_t dy) { MoveTo(lastX_ + dx, lastY_ + dy); }
+  void MoveBy(int32_t dx, int32_t dy);
+  void MoveFromLast(int32_t dx, int32_t dy);
   void ClearLine(int32_t index);
   void Clear();
   bool GetLine(int32_t index, LineRecord& out) const;

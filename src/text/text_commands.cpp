@@ -7,6 +7,7 @@
 #include "base/sjis.h"
 #include "gfx/staging.h"
 #include "gfx/surface_names.h"
+#include "script/integer_arithmetic.h"
 #include "text/parse_colour.h"
 #include "text/text_display.h"
 #include "text/text_messages.h"
@@ -160,10 +161,10 @@ void Print(Engine& e, Surface& destination, bool toScreen, int32_t x, int32_t y,
     const int32_t w = pw.MeasureLine(piece.c_str());
     switch (e.text.printAlign) {
       case 1:
-        pw.MoveTo(x - w / 2, pw.PenY());
+        pw.MoveTo(WrapSub(x, w / 2), pw.PenY());
         break;
       case 2:
-        pw.MoveTo(x - w, pw.PenY());
+        pw.MoveTo(WrapSub(x, w), pw.PenY());
         break;
       default:
         pw.MoveTo(x, pw.PenY());
@@ -173,7 +174,8 @@ void Print(Engine& e, Surface& destination, bool toScreen, int32_t x, int32_t y,
   }
   if (toScreen) {
     // The print window sits at (0, 0), so its rects are screen coordinates.
-    const Rect u = pw.TextRect();
+    const Rect u =
+        IntersectRect(pw.TextRect(), {0, 0, e.gfx.screen.Width(), e.gfx.screen.Height()});
     Surface& surface = StagingSurface(e);
     if (!IsRectEmpty(u)) {
       surface.Copy(u.left, u.top, u.Width(), u.Height(), e.gfx.screen, u.left, u.top);
@@ -182,8 +184,7 @@ void Print(Engine& e, Surface& destination, bool toScreen, int32_t x, int32_t y,
       // The message text stays on top of the print.
       MessageWindow& w = e.text.window;
       w.SetTarget(&surface);
-      w.PresentRect({u.left - w.WindowX(), u.top - w.WindowY(), u.right - w.WindowX(),
-                     u.bottom - w.WindowY()});
+      w.PresentRect(OffsetRect(u, WrapNegate(w.WindowX()), WrapNegate(w.WindowY())));
     }
     e.app.frame.AddDirtyRect(u);
     e.EndStep();
@@ -236,7 +237,7 @@ bool CommandTps(Engine& e) {
   MessageWindow& w = e.text.window;
   switch (mode) {
     case 0:
-      w.MoveTo(x - w.WindowX(), y - w.WindowY());
+      w.MoveTo(WrapSub(x, w.WindowX()), WrapSub(y, w.WindowY()));
       break;
     case 1:
       w.MoveBy(x, y);

@@ -4,6 +4,7 @@
 #include "gfx/staging.h"
 #include "gfx/wait_mark.h"
 #include "script/control_flow.h"
+#include "script/integer_arithmetic.h"
 #include "script/messages.h"
 #include "script/run_state.h"
 
@@ -13,14 +14,20 @@ namespace {
 
 namespace rs = run_state;
 
-Rect Offset(const Rect& r, int32_t dx, int32_t dy) {
-  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+Rect Offset(const Rect& r, int32_t dx, int32_t dy) { return OffsetRect(r, dx, dy); }
+
+// The part of a screen rectangle that is on the screen.
+Rect OnScreen(Engine& e, const Rect& r) {
+  return IntersectRect(r, {0, 0, e.gfx.display.Width(), e.gfx.display.Height()});
 }
+
+void AddDirty(Engine& e, const Rect& r) { e.app.frame.AddDirtyRect(OnScreen(e, r)); }
 
 // Copies the area of the picture layer onto `to`: what lies under the text.
 void RestorePictures(Engine& e, Surface& to, const Rect& area) {
-  if (IsRectEmpty(area)) return;
-  to.Copy(area.left, area.top, area.Width(), area.Height(), e.gfx.screen, area.left, area.top);
+  const Rect a = OnScreen(e, area);
+  if (IsRectEmpty(a)) return;
+  to.Copy(a.left, a.top, a.Width(), a.Height(), e.gfx.screen, a.left, a.top);
 }
 
 bool IsFast(Engine& e) {
@@ -48,7 +55,7 @@ void DrawCharacter(Engine& e, const char* bytes, size_t length, int32_t delay) {
     RestorePictures(e, surface, onScreen);
     window.SetTarget(&surface);
     window.PresentRect(r);
-    e.app.frame.AddDirtyRect(t.pendingTextRect);
+    AddDirty(e, t.pendingTextRect);
     t.pendingTextRect = {};
   }
   e.EndStep();
@@ -103,8 +110,9 @@ void FlushText(Engine& e) {
   MessageWindow& window = t.window;
   RestorePictures(e, e.gfx.display, t.pendingTextRect);
   window.SetTarget(&e.gfx.display);
-  window.PresentRect(Offset(t.pendingTextRect, -window.WindowX(), -window.WindowY()));
-  e.app.frame.AddDirtyRect(t.pendingTextRect);
+  window.PresentRect(
+      Offset(t.pendingTextRect, WrapNegate(window.WindowX()), WrapNegate(window.WindowY())));
+  AddDirty(e, t.pendingTextRect);
   t.pendingTextRect = {};
 }
 
@@ -114,7 +122,7 @@ void ClearText(Engine& e) {
   t.pendingTextRect = {};
   const Rect u = Offset(window.TextRect(), window.WindowX(), window.WindowY());
   window.Clear();
-  e.app.frame.AddDirtyRect(u);
+  AddDirty(e, u);
   RestorePictures(e, e.gfx.display, u);
 }
 
@@ -249,7 +257,7 @@ bool CommandTsw(Engine& e) {
   Surface& surface = StagingSurface(e);
   t.window.SetTarget(&surface);
   t.window.PresentAll();
-  e.app.frame.AddDirtyRect(t.pendingTextRect);
+  AddDirty(e, t.pendingTextRect);
   t.pendingTextRect = {};
   e.EndStep();
   return true;
@@ -263,7 +271,7 @@ bool CommandThd(Engine& e) {
   const Rect u = Offset(window.TextRect(), window.WindowX(), window.WindowY());
   t.pendingTextRect = u;
   RestorePictures(e, StagingSurface(e), u);
-  e.app.frame.AddDirtyRect(u);
+  AddDirty(e, u);
   e.EndStep();
   return true;
 }

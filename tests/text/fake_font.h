@@ -19,12 +19,12 @@ class BoxFace : public FontFace {
   }
   void DrawChar(uint16_t code, const GlyphCanvas& canvas, int32_t x, int32_t y,
                 uint16_t pixel) override {
-    const int32_t w = MeasureChar(code) + (request.italic ? 4 : 0);
-    for (int32_t row = std::max(0, y); row < std::min(canvas.height, y + request.cellHeight);
-         ++row) {
-      for (int32_t col = std::max(0, x); col < std::min(canvas.width, x + w); ++col) {
-        canvas.pixels[row * canvas.pitch + col] = pixel;
-      }
+    const int64_t w = MeasureChar(code) + (request.italic ? 4 : 0);
+    const int64_t top = std::max<int64_t>(0, y),
+                  bottom = std::min<int64_t>(canvas.height, int64_t{y} + request.cellHeight);
+    const int64_t left = std::max<int64_t>(0, x), right = std::min<int64_t>(canvas.width, x + w);
+    for (int64_t row = top; row < bottom; ++row) {
+      for (int64_t col = left; col < right; ++col) canvas.pixels[row * canvas.pitch + col] = pixel;
     }
   }
   std::string Describe() const override { return "boxes"; }

@@ -216,5 +216,18 @@ TEST(TextCommands, SpeedsAndFastModes) {
   EXPECT_EQ(rig->engine->text.fastTextModeRight, 0);
 }
 
+TEST(TextCommands, ExtremeNumbersWrapWithoutDrawingOffTheSurfaces) {
+  // Positions, offsets and spacings at the ends of the 32-bit range: the layout wraps like the
+  // scripts' integers and nothing outside a surface is touched (the sanitizer builds check).
+  auto rig = Play(
+      ".tsw\n.txt space pos 2147483000 -2147483000\n.txt font offset 2147483647\n"
+      ".txt font spacing 2147483647\n.txt font leading -2147483648\nABC\\d\n"
+      ".tps 0 -2147483648 2147483647\nD\\d\n.tps 2 2147483647 2147483647\nE\n"
+      ".tpr font spacing -2147483648\n.tpr font align 2\n.tpr screen -2147483648 2147483647 "
+      "AB\\nCD\n.mst a b 1 2147483647 2147483647 1\nF\\c\n.end\n");
+  EXPECT_TRUE(rig->Reports().empty());
+  EXPECT_FALSE(rig->Ended());  // waiting at the \c, with the mark placed far off the screen
+}
+
 }  // namespace
 }  // namespace tsumugi

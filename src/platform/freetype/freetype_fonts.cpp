@@ -14,6 +14,12 @@
 
 #include "base/text_encoding.h"
 
+// fontconfig 2.14 loses a few bytes while parsing its configuration files. Sanitizer builds are
+// told so, and of nothing else; other builds never call this.
+// The tests compare stderr, so the list of suppressions used is not printed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+
 namespace tsumugi {
 
 namespace {
@@ -223,10 +229,11 @@ class FreeTypeFace : public FontFace {
                 uint16_t pixel) override {
     const Glyph& glyph = GlyphOf(code);
     for (const Run& run : glyph.runs) {
-      int32_t row = y + run.y;
+      // In 64 bits: a position far off the canvas must only miss it.
+      const int64_t row = int64_t{y} + run.y;
       if (row < 0 || row >= canvas.height) continue;
-      int32_t left = std::max(0, x + run.x);
-      int32_t right = std::min(canvas.width, x + run.x + run.length);
+      const int64_t left = std::max<int64_t>(0, int64_t{x} + run.x);
+      const int64_t right = std::min<int64_t>(canvas.width, int64_t{x} + run.x + run.length);
       if (left >= right) continue;
       uint16_t* p = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch;
       std::fill(p + left, p + right, pixel);
