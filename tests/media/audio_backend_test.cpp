@@ -1,6 +1,7 @@
 // The real sound backends: the steady-clock timer, the SDL mixer on SDL's disk audio driver
 // (which writes the device's output to a file at the pace of a real device) and FluidSynth.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -31,7 +32,9 @@ using Ms = std::chrono::milliseconds;
 
 // Points SDL at its disk driver, writing to a fresh file for this test.
 fs::path UseDiskAudio(const char* name) {
-  fs::path path = fs::temp_directory_path() / (std::string("tsumugi_") + name + ".raw");
+  // The process id keeps runs of several builds at once apart.
+  fs::path path = fs::temp_directory_path() /
+                  (std::string("tsumugi_") + name + "_" + std::to_string(getpid()) + ".raw");
   fs::remove(path);
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
@@ -229,6 +232,9 @@ TEST(SdlAudioMixerTest, SourcesAreResampledAndTheSumSaturates) {
 }
 
 TEST(FluidSynthMidiOutTest, APieceSoundsThroughTheMixerAtItsTimes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the synthesizer cannot keep real time under AddressSanitizer";
+#endif
   if (FluidSynthMidiOut::FindSoundFont("").empty()) GTEST_SKIP() << "no General MIDI SoundFont";
   fs::path file = UseDiskAudio("fluidsynth");
   int rate = 0;
