@@ -10,12 +10,15 @@
 #include "app/command_line.h"
 #include "app/dump_vars.h"
 #include "app/engine.h"
-#include "platform/common/stream_log_sink.h"
 #include "platform/alsa/alsa_seq_midi_out.h"
 #include "platform/codecs/dl_plugin_loader.h"
 #include "platform/codecs/library_codecs.h"
+#include "platform/common/stream_log_sink.h"
+#include "platform/ffmpeg/ffmpeg_movie_device.h"
 #include "platform/fluidsynth/fluid_synth_midi_out.h"
 #include "platform/freetype/freetype_fonts.h"
+#include "platform/headless/audio_log.h"
+#include "platform/headless/headless_media_devices.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_midi_out.h"
 #include "platform/posix/game_location.h"
@@ -23,8 +26,10 @@
 #include "platform/posix/steady_clock.h"
 #include "platform/posix/steady_periodic_timer.h"
 #include "platform/sdl/sdl_audio_mixer.h"
-#include "script/ini_file.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sndfile/mixer_sound_device.h"
+#include "platform/sndfile/mixer_wave_player.h"
+#include "script/ini_file.h"
 
 namespace fs = std::filesystem;
 using namespace tsumugi;
@@ -89,6 +94,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<SdlAudioMixer> mixer;
   std::unique_ptr<MidiOut> realMidi;
   std::unique_ptr<SteadyPeriodicTimer> midiTimer;
+  MediaDeviceIds mediaIds;
+  std::unique_ptr<AudioLog> audioLog;
+  std::unique_ptr<CdAudioDevice> mpegVideo, cdAudio;
+  std::unique_ptr<MovieDevice> aviVideo;
+  std::unique_ptr<WavePlayer> wave;
   if (args.headless) {
     headless = std::make_unique<HeadlessPlatform>();
     if (!args.inputFile.empty() && !headless->LoadInputScript(args.inputFile, error)) {
@@ -109,6 +119,18 @@ int main(int argc, char** argv) {
     }
     platform.midiOut = recordingMidi.get();
     platform.midiTimer = &headless->Timer();
+    audioLog = std::make_unique<AudioLog>(*headless);
+    if (!args.audioLogFile.empty() && !audioLog->OpenFile(args.audioLogFile)) {
+      std::fprintf(stderr, "tsumugi: cannot write %s\n", args.audioLogFile.c_str());
+      return 1;
+    }
+    using Kind = HeadlessSoundDevice::Kind;
+    mpegVideo = std::make_unique<HeadlessSoundDevice>(Kind::SoundFile, *headless, files, *audioLog,
+                                                      mediaIds);
+    cdAudio =
+        std::make_unique<HeadlessSoundDevice>(Kind::CdAudio, *headless, files, *audioLog, mediaIds);
+    aviVideo = std::make_unique<HeadlessMovieDevice>(*headless, files, *audioLog, mediaIds);
+    wave = std::make_unique<HeadlessWavePlayer>(*headless, files, *audioLog);
   } else {
     sdl = std::make_unique<SdlPlatform>(args.scale, steadyClock);
     if (!sdl->Init(error)) {
@@ -130,7 +152,27 @@ int main(int argc, char** argv) {
     midiTimer = std::make_unique<SteadyPeriodicTimer>();
     platform.midiOut = realMidi.get();
     platform.midiTimer = midiTimer.get();
+    using Kind = MixerSoundDevice::Kind;
+    auto mp3 = std::make_unique<MixerSoundDevice>(Kind::SoundFile, files, mixer.get(), steadyClock,
+                                                  mediaIds);
+    auto cd = std::make_unique<MixerSoundDevice>(Kind::CdAudio, files, mixer.get(), steadyClock,
+                                                 mediaIds);
+    auto movie =
+        std::make_unique<FfmpegMovieDevice>(files, *sdl, mixer.get(), steadyClock, mediaIds);
+    auto sounds = std::make_unique<MixerWavePlayer>(files, mixer.get(), steadyClock);
+    sdl->AddMainThreadTask(mp3.get());
+    sdl->AddMainThreadTask(cd.get());
+    sdl->AddMainThreadTask(movie.get());
+    sdl->AddMainThreadTask(sounds.get());
+    mpegVideo = std::move(mp3);
+    cdAudio = std::move(cd);
+    aviVideo = std::move(movie);
+    wave = std::move(sounds);
   }
+  platform.mpegVideo = mpegVideo.get();
+  platform.cdAudio = cdAudio.get();
+  platform.aviVideo = aviVideo.get();
+  platform.wave = wave.get();
 
   auto engine = std::make_unique<Engine>(platform);
   engine->gameFolder = ByteString(game.folder.c_str());
@@ -152,6 +194,8 @@ int main(int argc, char** argv) {
     out << DumpVariables(engine->vars);
     if (!out) std::fprintf(stderr, "tsumugi: cannot write %s\n", args.dumpVarsFile.c_str());
   }
+  // The players close their devices before the devices go.
+  engine.reset();
   if (headless) headless->Finish();
   return status;
 }

@@ -53,6 +53,13 @@ bool HandleMessage(Engine& e, const Message& m) {
     case MessageId::SysKeyDown:
       if (m.a == vk::kReturn) ToggleFullScreen(e);
       break;
+    case MessageId::MciNotify:
+      // Offered to the CD, MP3 and movie players in turn; the first that owns the device
+      // takes it.
+      if (e.media.cd->OnNotify(m.a, m.b) != 0 && e.media.mp3->OnNotify(m.a, m.b) != 0) {
+        e.media.movie->OnNotify(m.a, m.b);
+      }
+      break;
     case MessageId::Activate:
       if (m.a == 0 && e.app.displayMode == 0) ToggleFullScreen(e);
       break;

@@ -13,6 +13,9 @@
 #include "gfx/offscreen_table.h"
 #include "gfx/surface.h"
 #include "gfx/wait_mark.h"
+#include "media/cavi_output.h"
+#include "media/ccdda.h"
+#include "media/cmidi_output.h"
 #include "media/midi_player.h"
 #include "platform/platform.h"
 #include "script/arguments.h"
@@ -75,6 +78,10 @@ struct Graphics {
 
 struct Media {
   std::unique_ptr<MidiPlayer> midi;  // none when the platform has no MIDI output
+  // The MCI players always exist; without their device they fail to open.
+  std::unique_ptr<CMIDIOutput> mp3;
+  std::unique_ptr<CCDDA> cd;
+  std::unique_ptr<CAVIOutput> movie;
 };
 
 struct Interpreter {

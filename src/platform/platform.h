@@ -13,6 +13,7 @@
 #include "base/byte_string.h"
 #include "base/rect.h"
 #include "platform/font_rasterizer.h"
+#include "platform/read_stream.h"
 
 namespace tsumugi {
 
@@ -22,6 +23,10 @@ class PeriodicTimer;
 class AudioMixer;
 class ImageCodecs;
 class PluginLoader;
+class MediaDevice;
+class CdAudioDevice;
+class MovieDevice;
+class WavePlayer;
 
 struct LocalTime {
   int32_t year = 0, month = 0, day = 0, weekday = 0;  // weekday: 0 Sunday
@@ -58,6 +63,13 @@ class FileSystem {
   virtual bool SetWorkingDirectory(const ByteString& path) = 0;
   // Writes the file so that it is either the old or the new content after any crash.
   virtual bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) = 0;
+  // The file for reading in pieces (media files); null if it cannot be opened. Without a
+  // streaming implementation the whole file is read into memory.
+  virtual std::unique_ptr<ReadStream> OpenForReading(const ByteString& path) {
+    ByteBuffer bytes;
+    if (!ReadFile(path, bytes)) return nullptr;
+    return std::make_unique<MemoryReadStream>(std::move(bytes));
+  }
 };
 
 // MessageBoxA. Texts are Shift-JIS; an empty caption means the system's default one.
@@ -130,12 +142,16 @@ struct Platform {
   EventPump* events = nullptr;
   Pointer* pointer = nullptr;
   FontRasterizer* fonts = nullptr;
-  LogSink* trace = nullptr;  // --trace output; may be null
+  LogSink* trace = nullptr;            // --trace output; may be null
   MidiOut* midiOut = nullptr;          // may be null: no music
   PeriodicTimer* midiTimer = nullptr;  // the 1 ms timer of the MIDI player
   AudioMixer* audio = nullptr;         // may be null: no sound device
   ImageCodecs* codecs = nullptr;       // PNG, GIF, JPEG; may be null: fewer decoders
   PluginLoader* plugins = nullptr;     // picture plug-ins; may be null: none
+  MediaDevice* mpegVideo = nullptr;    // MP3 files; may be null: no MP3
+  CdAudioDevice* cdAudio = nullptr;    // may be null: no CD audio
+  MovieDevice* aviVideo = nullptr;     // may be null: no movies
+  WavePlayer* wave = nullptr;          // may be null: no wave sounds
 };
 
 }  // namespace tsumugi

@@ -5,6 +5,8 @@
 #include "app/app_commands.h"
 #include "gfx/wait_mark.h"
 #include "media/midi_commands.h"
+#include "media/mp3_commands.h"
+#include "media/wave_commands.h"
 #include "script/config_script.h"
 #include "script/control_flow.h"
 #include "script/run_state.h"
@@ -47,11 +49,11 @@ constexpr CommandInfo kCommands[] = {
     {".mcm", K::Deferred, rs::kDeferredMcm, NotYetBuilt},
     {".tct", K::Deferred, rs::kDeferredTct, CommandTct},
     {".tsp", K::Deferred, rs::kDeferredTsp, CommandTsp},
-    {".avi", K::Deferred, rs::kMovieStart, NotYetBuilt},
-    {".wav", K::Deferred, rs::kDeferredWav, NotYetBuilt},
+    {".avi", K::Deferred, rs::kMovieStart, nullptr},  // run state 9 reads it
+    {".wav", K::Deferred, rs::kDeferredWav, CommandWav},
     {".mid", K::Deferred, rs::kDeferredMid, CommandMid},
-    {".mp3", K::Deferred, rs::kDeferredMp3, NotYetBuilt},
-    {".cda", K::Deferred, rs::kDeferredCda, NotYetBuilt},
+    {".mp3", K::Deferred, rs::kDeferredMp3, CommandMp3},
+    {".cda", K::Deferred, rs::kDeferredCda, CommandCda},
     {".lcl", K::Deferred, rs::kDeferredLcl, NotYetBuilt},
     {".rcl", K::Deferred, rs::kDeferredRcl, NotYetBuilt},
     {".clk", K::Wait, rs::kContinueWaitSetup, nullptr},

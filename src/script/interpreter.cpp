@@ -1,6 +1,7 @@
 #include "script/interpreter.h"
 
 #include "app/engine.h"
+#include "media/movie_commands.h"
 #include "script/command_table.h"
 #include "script/control_flow.h"
 #include "script/messages.h"
@@ -130,8 +131,6 @@ void InterpreterTick(Engine& e) {
       if (!ShowTextStep(e)) EndProgram(e);
       break;
     case run_state::kTransitionRunning:
-    case run_state::kMovieStart:
-    case run_state::kMoviePlaying:
       in.runState = run_state::kDispatch;
       break;
     case run_state::kTextContinueWaitSetup:
@@ -148,6 +147,12 @@ void InterpreterTick(Engine& e) {
       break;
     case run_state::kChoiceWaiting:
       e.platform.clock->Sleep(2);
+      break;
+    case run_state::kMovieStart:
+      MovieStartStep(e);
+      break;
+    case run_state::kMoviePlaying:
+      MoviePlayingStep(e);
       break;
     case run_state::kEnded:
       e.CloseMainWindow(false);

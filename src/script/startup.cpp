@@ -3,6 +3,7 @@
 #include "app/app_commands.h"
 #include "app/engine.h"
 #include "gfx/picture_decoders.h"
+#include "media/wave_sound.h"
 #include "script/config_script.h"
 #include "script/ini_file.h"
 #include "script/interpreter.h"
@@ -73,6 +74,8 @@ bool StartScenario(Engine& e) {
   }
   e.text.window.Init(&e.gfx.display, 600, 640, 480, 1);
   e.text.printWindow.Init(&e.gfx.screen, 640, 640, 480, 1);
+
+  wave_sound::WarmUp(e.platform.wave);
 
   if (!e.program.JumpToLabel(ByteString("start"))) {
     e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());

@@ -8,6 +8,7 @@
 #   expected.stderr  the stderr lines, exactly (optional; UTF-8)
 #   expected.status  exit status (default 0)
 #   expected.midi    the --midi-log output, exactly (optional)
+#   expected.audio   the --audio-log output, exactly (optional)
 #   compiled         when present, the game is also played from `tsumugi-tool compile` output
 #                    (a written settings file pointing at it) and must give the same results;
 #                    such a game has no settings file of its own
@@ -31,6 +32,7 @@ check() {  # label game-folder
   local label=$1 game=$2
   local logs=()
   [ -f "$dir/expected.midi" ] && logs+=(--midi-log "$work/midi")
+  [ -f "$dir/expected.audio" ] && logs+=(--audio-log "$work/audio")
   (cd "$work" && "$engine" --headless --until "$until" --dump-vars "$work/vars" "${extra[@]}" \
       "${logs[@]}" "$game" >"$work/stdout" 2>"$work/stderr")
   local status=$?
@@ -42,6 +44,9 @@ check() {  # label game-folder
   fi
   if [ -f "$dir/expected.midi" ] && ! diff -u "$dir/expected.midi" "$work/midi"; then
     echo "[$label] MIDI messages differ"; failed=1
+  fi
+  if [ -f "$dir/expected.audio" ] && ! diff -u "$dir/expected.audio" "$work/audio"; then
+    echo "[$label] media events differ"; failed=1
   fi
   if [ -f "$dir/expected.stderr" ] && ! diff -u "$dir/expected.stderr" "$work/stderr"; then
     echo "[$label] stderr differs"; failed=1

@@ -2,6 +2,7 @@
 // interpreter tests can state a scenario and its outcome side by side.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "base/text_encoding.h"
 #include "platform/codecs/library_codecs.h"
 #include "platform/freetype/freetype_fonts.h"
+#include "platform/headless/audio_log.h"
+#include "platform/headless/headless_media_devices.h"
 #include "platform/headless/headless_platform.h"
 #include "support/memory_file_system.h"
 
@@ -34,6 +37,12 @@ class RecordingDialogs : public Dialogs {
   bool answer = true;
 };
 
+class RecordingLog : public LogSink {
+ public:
+  void Write(const ByteString& line) override { lines.push_back(Cp932ToUtf8(line.view())); }
+  std::vector<std::string> lines;
+};
+
 class GameHarness {
  public:
   GameHarness() {
@@ -44,6 +53,12 @@ class GameHarness {
     platform_.pointer = &headless_;
     platform_.files = &files;
     platform_.codecs = &codecs_;
+    platform_.log = &log;
+    platform_.mpegVideo = &mpegVideo_;
+    platform_.cdAudio = &cdAudio_;
+    platform_.aviVideo = &aviVideo_;
+    platform_.wave = &wave_;
+    audioLog_.SetKeepLines(true);
     platform_.fonts = &SharedFonts();
   }
 
@@ -52,6 +67,8 @@ class GameHarness {
     static FreeTypeFontRasterizer fonts;
     return fonts;
   }
+  // The engine's players close their devices first.
+  ~GameHarness() { engine.reset(); }
 
   // Adds a scenario file under data/, written in UTF-8 and stored as Shift-JIS.
   void Scenario(const std::string& name, const std::string& utf8) {
@@ -63,6 +80,7 @@ class GameHarness {
     engine->options.hasUntil = true;
     engine->options.until = until;
     engine->settings.settingsFile = ByteString(settingsFile.c_str());
+    if (setup) setup(*engine);
     return RunApplication(*engine);
   }
 
@@ -76,7 +94,11 @@ class GameHarness {
   const std::vector<std::string>& Reports() const { return dialogs_.lines; }
 
   MemoryFileSystem files;
-  std::string settingsFile;  // as the command line finds it; empty: none
+  std::string settingsFile;            // as the command line finds it; empty: none
+  std::function<void(Engine&)> setup;  // runs on the new engine before the game starts
+  RecordingLog log;                    // the diagnostic log, once setup turns it on
+  // The media events, "TIME DEVICE EVENT ARGS".
+  const std::vector<std::string>& AudioEvents() const { return audioLog_.lines(); }
   HeadlessPlatform& Headless() { return headless_; }
   RecordingDialogs& Dialogs() { return dialogs_; }
   std::unique_ptr<Engine> engine;
@@ -85,6 +107,14 @@ class GameHarness {
   HeadlessPlatform headless_;
   LibraryImageCodecs codecs_;
   RecordingDialogs dialogs_;
+  AudioLog audioLog_{headless_};
+  MediaDeviceIds mediaIds_;
+  HeadlessSoundDevice mpegVideo_{HeadlessSoundDevice::Kind::SoundFile, headless_, files, audioLog_,
+                                 mediaIds_};
+  HeadlessSoundDevice cdAudio_{HeadlessSoundDevice::Kind::CdAudio, headless_, files, audioLog_,
+                               mediaIds_};
+  HeadlessMovieDevice aviVideo_{headless_, files, audioLog_, mediaIds_};
+  HeadlessWavePlayer wave_{headless_, files, audioLog_};
   Platform platform_;
 };
 

@@ -153,13 +153,59 @@ void HeadlessPlatform::WriteSnapshot(const std::string& file) {
   if (!WritePng(file, view)) std::fprintf(stderr, "cannot write snapshot %s\n", file.c_str());
 }
 
-void HeadlessPlatform::AdvanceTo(uint32_t time) {
-  if (time <= now_) return;
+void HeadlessPlatform::WriteSnapshotsBefore(uint32_t time) {
   // The image shown at a snapshot's time is the one presented at or before it.
   while (nextSnapshot_ < snapshots_.size() && snapshots_[nextSnapshot_].time < time) {
     WriteSnapshot(snapshots_[nextSnapshot_++].file);
   }
-  timer_.AdvanceClock(now_, time);
+}
+
+uint32_t HeadlessPlatform::RunAt(uint32_t time, std::function<void()> task) {
+  if (++lastTaskId_ == 0) ++lastTaskId_;
+  tasks_.push_back({std::max(time, now_), lastTaskId_, std::move(task)});
+  return lastTaskId_;
+}
+
+void HeadlessPlatform::CancelTask(uint32_t id) {
+  for (Task& task : tasks_) {
+    if (task.id == id) task.run = nullptr;
+  }
+}
+
+bool HeadlessPlatform::NextTaskTime(uint32_t& time) const {
+  bool any = false;
+  for (const Task& task : tasks_) {
+    if (task.run && (!any || task.time < time)) {
+      time = task.time;
+      any = true;
+    }
+  }
+  return any;
+}
+
+void HeadlessPlatform::RunDueTasks() {
+  // A task may ask for more; those due now run in this round too.
+  for (;;) {
+    auto due = std::find_if(tasks_.begin(), tasks_.end(),
+                            [&](const Task& t) { return t.run && t.time <= now_; });
+    if (due == tasks_.end()) break;
+    std::function<void()> run = std::move(due->run);
+    due->run = nullptr;
+    run();
+  }
+  std::erase_if(tasks_, [](const Task& t) { return !t.run; });
+}
+
+void HeadlessPlatform::AdvanceTo(uint32_t time) {
+  RunDueTasks();
+  while (now_ < time) {
+    uint32_t step = time;
+    uint32_t taskTime = 0;
+    if (NextTaskTime(taskTime) && taskTime < step) step = std::max(taskTime, now_ + 1);
+    WriteSnapshotsBefore(step);
+    timer_.AdvanceClock(now_, step);
+    RunDueTasks();
+  }
 }
 
 LocalTime HeadlessPlatform::GetLocalTime() {
@@ -220,6 +266,8 @@ FullScreenResult HeadlessPlatform::SetFullScreen(bool on) {
 }
 
 void HeadlessPlatform::PostDueEvents(MessageQueue& queue) {
+  for (const Message& m : outbox_) queue.Post(m.id, m.a, m.b);
+  outbox_.clear();
   while (nextEvent_ < events_.size() && events_[nextEvent_].time <= now_) {
     const ScriptedEvent& ev = events_[nextEvent_++];
     if (ev.hasPosition && (ev.kind == kMove || ev.kind == kDown || ev.kind == kUp)) {
@@ -260,11 +308,14 @@ void HeadlessPlatform::PostDueEvents(MessageQueue& queue) {
 bool HeadlessPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
                                  const std::function<bool()>& dispatch) {
   for (;;) {
+    RunDueTasks();
     PostDueEvents(queue);
     if (!dispatch()) return false;
     if (now_ >= deadline) return true;
     uint32_t next = deadline;
     if (nextEvent_ < events_.size()) next = std::min(next, events_[nextEvent_].time);
+    uint32_t taskTime = 0;
+    if (NextTaskTime(taskTime)) next = std::min(next, taskTime);
     AdvanceTo(std::max(next, now_ + 1));
   }
 }

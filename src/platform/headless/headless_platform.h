@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/message_queue.h"
 #include "platform/headless/virtual_periodic_timer.h"
 #include "platform/platform.h"
 
@@ -41,6 +42,12 @@ class HeadlessPlatform : public Clock,
   uint32_t Seed() const { return seed_; }
   // The 1 ms timer that the virtual clock drives, one call per virtual millisecond.
   PeriodicTimer& Timer() { return timer_; }
+  // Timed work of the headless devices: `task` runs on the virtual clock at `time` (the clock
+  // shows that time while it runs), also in the middle of a Sleep. Returns an id for Cancel.
+  uint32_t RunAt(uint32_t time, std::function<void()> task);
+  void CancelTask(uint32_t id);
+  // A message for the engine's queue, handed over at the next pass of the event pump.
+  void PostMessage(MessageId id, int32_t a, int32_t b) { outbox_.push_back({id, a, b}); }
   // Writes the snapshots still pending (the run is over).
   void Finish();
   const std::vector<uint16_t>& WindowImage() const { return image_; }
@@ -78,6 +85,9 @@ class HeadlessPlatform : public Clock,
   void AdvanceTo(uint32_t time);
   void PostDueEvents(MessageQueue& queue);
   void WriteSnapshot(const std::string& file);
+  void WriteSnapshotsBefore(uint32_t time);
+  bool NextTaskTime(uint32_t& time) const;
+  void RunDueTasks();
 
   uint32_t now_ = 0;
   std::vector<ScriptedEvent> events_;  // sorted by time, stable
@@ -89,6 +99,14 @@ class HeadlessPlatform : public Clock,
   std::vector<Snapshot> snapshots_;  // sorted by time
   size_t nextSnapshot_ = 0;
   VirtualPeriodicTimer timer_{*this};
+  struct Task {
+    uint32_t time;
+    uint32_t id;
+    std::function<void()> run;
+  };
+  std::vector<Task> tasks_;  // in the order they were asked for
+  uint32_t lastTaskId_ = 0;
+  std::vector<Message> outbox_;
   std::vector<uint16_t> image_;
   int32_t width_ = 640, height_ = 480;
   bool hasWindow_ = false;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "base/sjis.h"
@@ -67,7 +68,36 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+class PosixReadStream : public ReadStream {
+ public:
+  PosixReadStream(std::FILE* file, int64_t size) : file_(file), size_(size) {}
+  ~PosixReadStream() override { std::fclose(file_); }
+  size_t Read(void* out, size_t size) override { return std::fread(out, 1, size, file_); }
+  bool Seek(int64_t position) override {
+    if (position < 0 || position > size_) return false;
+    return ::fseeko(file_, static_cast<off_t>(position), SEEK_SET) == 0;
+  }
+  int64_t Tell() const override { return static_cast<int64_t>(::ftello(file_)); }
+  int64_t Size() const override { return size_; }
+
+ private:
+  std::FILE* file_;
+  int64_t size_;
+};
+
 }  // namespace
+
+std::unique_ptr<ReadStream> PosixFileSystem::OpenForReading(const ByteString& path) {
+  std::string host = Resolve(path);
+  std::FILE* file = std::fopen(host.c_str(), "rb");
+  if (!file) return nullptr;
+  struct stat st;
+  if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
+  return std::make_unique<PosixReadStream>(file, static_cast<int64_t>(st.st_size));
+}
 
 PosixFileSystem::PosixFileSystem() {
   char buffer[PATH_MAX];

@@ -17,6 +17,7 @@ class PosixFileSystem : public FileSystem {
   bool ListFolder(const ByteString& path, std::vector<FolderEntry>& out) override;
   bool SetWorkingDirectory(const ByteString& path) override;
   bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) override;
+  std::unique_ptr<ReadStream> OpenForReading(const ByteString& path) override;
 
   // The host path an engine path resolves to; for a missing file the last components are
   // given as written. Exposed for the tools and tests.

@@ -73,7 +73,12 @@ struct SdlAudioMixer::Impl {
           missing * static_cast<size_t>(entry.format.rate) / static_cast<size_t>(spec.freq) + 16;
       ask = std::min(ask, inputFrames);
       size_t got = std::min(entry.source->Read(input.data(), ask), ask);
-      if (got == 0) break;
+      if (got == 0) {
+        // The resampler holds back the last input (about 100 ms from an 8 kHz source); when
+        // the source has nothing more, let it out, or the end of every sound is lost.
+        SDL_AudioStreamFlush(entry.stream);
+        break;
+      }
       SDL_AudioStreamPut(entry.stream, input.data(), static_cast<int>(got * frameBytes));
     }
     int got = SDL_AudioStreamGet(entry.stream, converted.data(), need);

@@ -229,6 +229,7 @@ bool SdlPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
   for (;;) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event, queue);
+    for (MainThreadTask* task : tasks_) task->RunOnMainThread(queue);
     if (!dispatch()) return false;
     uint32_t now = clock_.Now();
     if (now >= deadline) return true;

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/main_thread_task.h"
 #include "platform/platform.h"
 
 struct SDL_Window;
@@ -36,6 +38,8 @@ class SdlPlatform : public Dialogs, public Video, public EventPump, public Point
 
   bool PumpUntil(uint32_t deadline, MessageQueue& queue,
                  const std::function<bool()>& dispatch) override;
+  // Run on every pass of the pump, before the engine takes its messages.
+  void AddMainThreadTask(MainThreadTask* task) { tasks_.push_back(task); }
 
   void GetPosition(int32_t& x, int32_t& y) override;
   void SetPosition(int32_t x, int32_t y) override;
@@ -53,6 +57,7 @@ class SdlPlatform : public Dialogs, public Video, public EventPump, public Point
   SDL_Texture* texture_ = nullptr;
   bool fullScreen_ = false;
   bool initialised_ = false;
+  std::vector<MainThreadTask*> tasks_;
 };
 
 }  // namespace tsumugi

@@ -1,0 +1,89 @@
+#include "media/cavi_output.h"
+
+#include "media/media_messages.h"
+#include "platform/media_devices.h"
+
+namespace tsumugi {
+
+void CAVIOutput::Build(const char* word, const char* suffix) {
+  command_.Assign(word);
+  command_.Append(" ");
+  command_.Append(element_);
+  command_.Append(suffix);
+}
+
+void CAVIOutput::SetFile(const ByteString& path) {
+  path_ = path;
+  element_.Assign("\"");
+  element_.Append(path);
+  element_.Append("\"");
+  Close();
+}
+
+int32_t CAVIOutput::Open() {
+  if (device_ != -1) return 0;
+  Build("open", "");
+  int32_t id = mci_ ? mci_->Open(path_) : 0;
+  if (id == 0) {
+    log_(media_msg::kAviOpenFailed);
+    return 1;
+  }
+  device_ = id;
+  Build("window", " handle");
+  if (!mci_->AttachToWindow(device_)) {
+    log_(media_msg::kAviWindowFailed);
+    return 2;
+  }
+  Build("put", " destination");
+  if (!mci_->FillClientArea(device_)) {
+    log_(media_msg::kAviDestinationFailed);
+    return 2;
+  }
+  return 0;
+}
+
+int32_t CAVIOutput::Play() {
+  if (Open() != 0) return 1;
+  Stop();
+  // A repeating movie is played with the device's own repeat and sends no notification.
+  Build("play", repeat_ ? " repeat" : " notify");
+  if (!mci_->Play(device_, 0, -1, !repeat_, repeat_)) {
+    log_(media_msg::kAviPlayFailed);
+    return 2;
+  }
+  playing_ = true;
+  return 0;
+}
+
+int32_t CAVIOutput::Stop() {
+  if (device_ == -1) return 1;
+  if (!playing_) return 0;
+  Build("stop", " notify");
+  if (!mci_->Stop(device_, true)) {
+    log_(media_msg::kAviStopFailed);
+    return 2;
+  }
+  playing_ = false;
+  return 0;
+}
+
+int32_t CAVIOutput::Close() {
+  if (device_ == -1) return 0;
+  if (playing_) Stop();
+  Build("close", "");
+  if (!mci_->Close(device_)) {
+    log_(media_msg::kAviCloseFailed);
+    return 1;
+  }
+  device_ = -1;
+  playing_ = false;
+  return 0;
+}
+
+int32_t CAVIOutput::OnNotify(int32_t code, int32_t device) {
+  if (device_ == -1 || device != device_) return 1;
+  if (code == mci::kNotifySuccessful) playing_ = false;
+  return 0;
+}
+
+}  // namespace tsumugi

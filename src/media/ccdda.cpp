@@ -1,0 +1,126 @@
+#include "media/ccdda.h"
+
+#include "media/media_messages.h"
+#include "platform/media_devices.h"
+
+namespace tsumugi {
+
+int32_t CCDDA::Open() {
+  if (open_) Close();
+  int32_t id = mci_ ? mci_->Open(ByteString()) : 0;
+  if (id == 0) {
+    // Whatever the player still holds may be keeping the drive; let it go and try once more.
+    Close();
+    id = mci_ ? mci_->Open(ByteString()) : 0;
+    if (id == 0) {
+      log_(media_msg::kCdOpenFailed);
+      return 1;
+    }
+  }
+  device_ = id;
+  open_ = true;
+  int32_t count = 0;
+  if (!mci_->TrackCount(device_, count)) {
+    log_(media_msg::kCdTrackCountFailed);
+    Close();
+    return 2;
+  }
+  trackCount_ = count < 0 ? 0 : count > 99 ? 99 : count;
+  uint32_t length = 0;
+  if (!mci_->Length(device_, length)) {
+    log_(media_msg::kCdDiscLengthFailed);
+    Close();
+    return 3;
+  }
+  for (int32_t track = 1; track <= trackCount_; ++track) {
+    if (!mci_->TrackPosition(device_, track, trackStarts_[static_cast<size_t>(track - 1)])) {
+      log_(media_msg::kCdTrackPositionFailed);
+      Close();
+      return 4;
+    }
+    if (!mci_->TrackLength(device_, track, length)) {
+      log_(media_msg::kCdTrackLengthFailed);
+      Close();
+      return 5;
+    }
+  }
+  return 0;
+}
+
+int32_t CCDDA::PlayRange() {
+  return mci_->Play(device_, static_cast<uint32_t>(rangeStart_), rangeEnd_, true, false) ? 0 : 1;
+}
+
+int32_t CCDDA::Play(int32_t first, int32_t last) {
+  if (!open_ && Open() != 0) {
+    log_(media_msg::kCdPlayOpenFailed);
+    return 1;
+  }
+  if (last > trackCount_) {
+    log_(media_msg::kCdPlayTrackTooHigh);
+    return 2;
+  }
+  // There is no track before the first one.
+  if (first < 1 || last < first) return 2;
+  rangeStart_ = trackStarts_[static_cast<size_t>(first - 1)];
+  rangeEnd_ = (first < trackCount_ && last < trackCount_)
+                  ? static_cast<int64_t>(trackStarts_[static_cast<size_t>(last)])
+                  : -1;
+  if (PlayRange() != 0) {
+    log_(media_msg::kCdPlayFailed);
+    return 3;
+  }
+  playing_ = true;
+  return 0;
+}
+
+int32_t CCDDA::ReplayRange() {
+  if (!open_) {
+    log_(media_msg::kCdReplayNotOpen);
+    return 1;
+  }
+  if (device_ == -1) return 1;
+  if (rangeStart_ == rangeEnd_) return 0;
+  if (PlayRange() != 0) {
+    log_(media_msg::kCdReplayFailed);
+    return 2;
+  }
+  playing_ = true;
+  return 0;
+}
+
+int32_t CCDDA::Stop() {
+  if (!open_) {
+    log_(media_msg::kCdStopNotOpen);
+    return 1;
+  }
+  if (!playing_) return 2;
+  playing_ = false;
+  if (device_ == -1) return 1;
+  mci_->Stop(device_, false);
+  return 0;
+}
+
+int32_t CCDDA::Close() {
+  if (!open_) return 0;
+  if (playing_) Stop();
+  if (device_ == -1) return 1;
+  mci_->Close(device_);
+  device_ = -1;
+  open_ = false;
+  return 0;
+}
+
+int32_t CCDDA::OnNotify(int32_t code, int32_t device) {
+  if (device_ == -1 || device != device_) return 1;
+  if (code == mci::kNotifySuccessful) {
+    if (repeat_) {
+      ReplayRange();
+    } else {
+      Stop();
+    }
+  }
+  return 0;
+}
+
+}  // namespace tsumugi

@@ -1,0 +1,52 @@
+#include "platform/sndfile/mixer_wave_player.h"
+
+namespace tsumugi {
+
+bool MixerWavePlayer::Start(std::unique_ptr<ReadStream> stream, WaveMode mode) {
+  Stop();
+  if (!mixer_) return false;
+  auto decoder = std::make_unique<SoundFileDecoder>();
+  if (!decoder->Open(std::move(stream))) return false;
+  uint32_t length = decoder->LengthMs();
+  auto source =
+      std::make_unique<SoundFileSource>(std::move(decoder), 0, -1, mode == WaveMode::Loop);
+  if (!mixer_->AddSource(source.get())) return false;
+  source_ = std::move(source);
+  endsAt_ = clock_.Now() + length;
+  if (mode == WaveMode::Synchronous) {
+    // The mixer reads a little ahead of what is heard: wait for the sound's own length too,
+    // and at most a second more for the source to run dry.
+    uint32_t start = clock_.Now();
+    while (clock_.Now() - start < length ||
+           (!source_->finished() && clock_.Now() - start < length + 1000)) {
+      clock_.Sleep(1);
+    }
+    Stop();
+  }
+  return true;
+}
+
+bool MixerWavePlayer::PlayFile(const ByteString& path, WaveMode mode) {
+  return Start(files_.OpenForReading(path), mode);
+}
+
+bool MixerWavePlayer::PlayMemorySynchronously(const uint8_t* data, size_t size) {
+  ByteBuffer bytes;
+  bytes.Assign(data, size);
+  return Start(std::make_unique<MemoryReadStream>(std::move(bytes)), WaveMode::Synchronous);
+}
+
+void MixerWavePlayer::Stop() {
+  if (!source_) return;
+  if (mixer_) mixer_->RemoveSource(source_.get());
+  source_.reset();
+}
+
+void MixerWavePlayer::RunOnMainThread(MessageQueue&) {
+  // The mixer reads ahead of what is heard: the sound is over once its time has passed too.
+  if (source_ && source_->finished() && static_cast<int32_t>(clock_.Now() - endsAt_) >= 0) {
+    Stop();
+  }
+}
+
+}  // namespace tsumugi
