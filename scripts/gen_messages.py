@@ -20,6 +20,8 @@ MESSAGES = [
     ("kCreateWindowFailedText", "再起動すれば直る可能性があります。"),
     ("kCreateWindowFailedCaption", "CreateWindowに失敗"),
     ("kCreateMainWindowFailedLog", "CApp::CreateMainWindowに失敗"),
+    ("kCreateWindowFailedLog", "CAppでCreateWindowに失敗。"),
+    ("kCursorFileUnreadable", "カーソルファイルが読み込めませんでした"),
     ("kSaveFailed", "セーブに失敗しました"),
     ("kLoadFailed", "ロードに失敗しました"),
     ("kFullScreenNeedsRestart",

@@ -13,6 +13,7 @@
 #include "platform/alsa/alsa_seq_midi_out.h"
 #include "platform/codecs/dl_plugin_loader.h"
 #include "platform/codecs/library_codecs.h"
+#include "platform/common/png_cursor_decoder.h"
 #include "platform/common/stream_log_sink.h"
 #include "platform/ffmpeg/ffmpeg_movie_device.h"
 #include "platform/fluidsynth/fluid_synth_midi_out.h"
@@ -26,6 +27,7 @@
 #include "platform/posix/steady_clock.h"
 #include "platform/posix/steady_periodic_timer.h"
 #include "platform/sdl/sdl_audio_mixer.h"
+#include "platform/posix/posix_instance_lock.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sndfile/mixer_sound_device.h"
 #include "platform/sndfile/mixer_wave_player.h"
@@ -75,6 +77,7 @@ int main(int argc, char** argv) {
 
   StreamLogSink log(args.logOn ? args.logFile : "-");
   StreamLogSink traceSink("-");
+  PngCursorDecoder cursorPng;
   Platform platform;
   platform.files = &files;
   platform.log = &log;
@@ -83,13 +86,16 @@ int main(int argc, char** argv) {
   DlPluginLoader plugins(files);
   platform.codecs = &codecs;
   platform.plugins = &plugins;
+  platform.cursorPng = &cursorPng;
   // Fonts are files, not devices: both backends draw text the same way.
   FreeTypeFontRasterizer fonts;
   platform.fonts = &fonts;
 
+  // The record file outlives the backend that writes into it.
+  std::unique_ptr<std::ofstream> recordFile;
   std::unique_ptr<HeadlessPlatform> headless;
+  SteadyClock steadyClock;  // before the backends, which keep using it until they go
   std::unique_ptr<SdlPlatform> sdl;
-  SteadyClock steadyClock;
   std::unique_ptr<RecordingMidiOut> recordingMidi;
   std::unique_ptr<SdlAudioMixer> mixer;
   std::unique_ptr<MidiOut> realMidi;
@@ -99,6 +105,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<CdAudioDevice> mpegVideo, cdAudio;
   std::unique_ptr<MovieDevice> aviVideo;
   std::unique_ptr<WavePlayer> wave;
+  PosixInstanceLock instanceLock;
   if (args.headless) {
     headless = std::make_unique<HeadlessPlatform>();
     if (!args.inputFile.empty() && !headless->LoadInputScript(args.inputFile, error)) {
@@ -107,6 +114,16 @@ int main(int argc, char** argv) {
     }
     for (const auto& shot : args.snapshots) headless->AddSnapshot(shot.time, shot.file);
     headless->SetAnswer(args.answerYes);
+    if (!args.recordFile.empty()) {
+      recordFile = std::make_unique<std::ofstream>(args.recordFile, std::ios::binary);
+      if (!*recordFile) {
+        std::fprintf(stderr, "tsumugi: cannot write the record file %s\n", args.recordFile.c_str());
+        return 1;
+      }
+      std::ofstream* out = recordFile.get();
+      headless->RecordTo([out](const std::string& line) { *out << line << std::flush; });
+      platform.recorder = headless.get();
+    }
     platform.clock = headless.get();
     platform.dialogs = headless.get();
     platform.video = headless.get();
@@ -168,6 +185,15 @@ int main(int argc, char** argv) {
     cdAudio = std::move(cd);
     aviVideo = std::move(movie);
     wave = std::move(sounds);
+    // Headless runs are tests, which may well run side by side.
+    platform.instanceLock = &instanceLock;
+    if (!args.recordFile.empty()) {
+      if (!sdl->RecordTo(args.recordFile, error)) {
+        std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
+        return 1;
+      }
+      platform.recorder = sdl.get();
+    }
   }
   platform.mpegVideo = mpegVideo.get();
   platform.cdAudio = cdAudio.get();

@@ -2,6 +2,7 @@
 
 #include "app/engine.h"
 #include "gfx/color_tables.h"
+#include "app/input_handlers.h"
 #include "script/interpreter.h"
 #include "script/messages.h"
 #include "script/startup.h"
@@ -17,20 +18,17 @@ void PresentDirty(Engine& e) {
   dirty = Rect{};
 }
 
-void DestroyMainWindow(Engine& e) {
-  if (e.app.windowAlive) {
-    e.app.windowAlive = false;
-    e.platform.video->DestroyWindow();
-  }
-  e.queue.Post(MessageId::Quit);
+void Paint(Engine& e) {
+  if (!e.app.windowAlive) return;
+  // An exposed window is repainted whole; the dirty rectangle is not touched.
+  const Rect all{0, 0, e.gfx.display.Width(), e.gfx.display.Height()};
+  e.DebugLogValue(all.Width());
+  e.platform.video->Present(e.gfx.display.View(), all);
 }
 
-void OnKeyDown(Engine& e, int32_t key) {
-  if (key == vk::kEscape || key == vk::kF12) {
-    e.queue.Post(MessageId::Close);
-  } else if (key == vk::kF4) {
-    ToggleFullScreen(e);
-  }
+void OnActivate(Engine& e, bool active) {
+  // Losing the focus in full screen goes back to a window; regaining it stays there.
+  if (!active && e.app.displayMode == 0) ToggleFullScreen(e);
 }
 
 // The window procedure, over the engine's own queue.
@@ -39,16 +37,21 @@ bool HandleMessage(Engine& e, const Message& m) {
     case MessageId::Quit:
       return false;
     case MessageId::Close:
-      DestroyMainWindow(e);
+      e.CloseMainWindow(true);
       break;
     case MessageId::Paint:
-      if (e.app.windowAlive) {
-        e.platform.video->Present(e.gfx.display.View(), {0, 0, e.gfx.display.Width(),
-                                                         e.gfx.display.Height()});
-      }
+      Paint(e);
       break;
     case MessageId::KeyDown:
-      OnKeyDown(e, m.a);
+      OnKeyDown(e, m.a, m.b != 0);
+      if (m.a == vk::kEscape || m.a == vk::kF12) {
+        e.queue.Post(MessageId::Close);
+      } else if (m.a == vk::kF4) {
+        ToggleFullScreen(e);
+      }
+      break;
+    case MessageId::KeyUp:
+      OnKeyUp(e, m.a);
       break;
     case MessageId::SysKeyDown:
       if (m.a == vk::kReturn) ToggleFullScreen(e);
@@ -60,8 +63,14 @@ bool HandleMessage(Engine& e, const Message& m) {
         e.media.movie->OnNotify(m.a, m.b);
       }
       break;
+    case MessageId::LButtonDown:
+    case MessageId::LButtonUp:
+    case MessageId::RButtonDown:
+    case MessageId::RButtonUp:
+      HandleButtonMessage(e, m);
+      break;
     case MessageId::Activate:
-      if (m.a == 0 && e.app.displayMode == 0) ToggleFullScreen(e);
+      OnActivate(e, m.a != 0);
       break;
     default:
       break;
@@ -69,8 +78,19 @@ bool HandleMessage(Engine& e, const Message& m) {
   return true;
 }
 
+// A second copy's request to come to the front: only a window still titled as it asked.
+void TakeShowRequests(Engine& e) {
+  InstanceLock* lock = e.platform.instanceLock;
+  if (!lock || !e.app.instanceLockHeld) return;
+  ByteString caption;
+  while (lock->TakeShowRequest(caption)) {
+    if (e.app.windowAlive && caption == e.app.caption) e.platform.video->Raise();
+  }
+}
+
 bool CreateMainWindow(Engine& e) {
   if (!e.platform.video->CreateWindow(e.app.caption, e.app.screenWidth, e.app.screenHeight)) {
+    e.DebugLog(msg::kCreateWindowFailedLog);
     e.DebugLog(msg::kCreateMainWindowFailedLog);
     e.platform.dialogs->ShowMessage(ByteString(msg::kCreateWindowFailedText),
                                     ByteString(msg::kCreateWindowFailedCaption));
@@ -80,9 +100,34 @@ bool CreateMainWindow(Engine& e) {
   return true;
 }
 
+// Init's single-instance step: false when another copy plays this game.
+bool AcquireInstanceLock(Engine& e) {
+  InstanceLock* lock = e.platform.instanceLock;
+  if (!lock) return true;
+  if (lock->Acquire(e.gameFolder)) {
+    e.app.instanceLockHeld = true;
+    return true;
+  }
+  lock->AskFirstCopyToShow(e.app.caption);
+  return false;
+}
+
 }  // namespace
 
+void RestoreDisplayMode(Engine& e) {
+  if (e.app.displayMode == 0 && e.app.windowAlive) e.platform.video->SetFullScreen(false);
+}
+
+void Shutdown(Engine& e) {
+  RestoreDisplayMode(e);
+  if (e.app.instanceLockHeld) {
+    e.platform.instanceLock->Release();
+    e.app.instanceLockHeld = false;
+  }
+}
+
 bool DispatchMessages(Engine& e) {
+  TakeShowRequests(e);
   Message m;
   while (e.queue.Take(m)) {
     if (!HandleMessage(e, m)) return false;
@@ -135,7 +180,42 @@ void MainLoop(Engine& e) {
 }
 
 int RunApplication(Engine& e) {
+  int status = 0;
+  if (Init(e, status) != 0) {
+    Shutdown(e);
+    return status;
+  }
+  if (!StartScenario(e)) {
+    e.CloseMainWindow(true);
+    Message m;
+    while (e.queue.Take(m) && m.id != MessageId::Quit) {
+    }
+    Shutdown(e);
+    return 1;
+  }
+  MainLoop(e);
+  e.CloseMainWindow(true);
+  Shutdown(e);
+  return 0;
+}
+
+int32_t Init(Engine& e, int& status) {
+  status = 1;
+  // A recorded session starts from a known seed, so that its replay draws the same numbers.
+  if (e.platform.recorder && !e.options.hasSeed) {
+    e.options.hasSeed = true;
+    e.options.seed = e.Now();
+  }
+  if (e.platform.recorder) e.platform.recorder->Begin(e.Now(), e.options.seed);
+
   if (!LoadSettingsAndScenario(e)) return 1;
+
+  // The check comes after the scenario is compiled, as it always did. A second copy ends
+  // quietly: the game is already being played.
+  if (!AcquireInstanceLock(e)) {
+    status = 0;
+    return 1;
+  }
 
   BuildColorTables();
   const int32_t width = e.app.screenWidth, height = e.app.screenHeight;
@@ -147,16 +227,7 @@ int RunApplication(Engine& e) {
   if (!CreateMainWindow(e)) return 1;
   // A new window is painted once, as the system does when it is first shown.
   e.queue.Post(MessageId::Paint);
-
-  if (!StartScenario(e)) {
-    DestroyMainWindow(e);
-    Message m;
-    while (e.queue.Take(m) && m.id != MessageId::Quit) {
-    }
-    return 1;
-  }
-  MainLoop(e);
-  DestroyMainWindow(e);
+  status = 0;
   return 0;
 }
 

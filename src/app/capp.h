@@ -1,5 +1,5 @@
 // Start-up, the main loop and shut-down of the application, over whatever backend the engine
-// was given.
+// was given, and the window procedure's display-mode switch.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,20 @@ namespace tsumugi {
 
 class Engine;
 
-// Plays the game: 0 when it ended or was closed, 1 when start-up failed.
+// Plays the game: 0 when it ended or was closed (or another copy plays it), 1 when start-up
+// failed.
 int RunApplication(Engine& e);
+// Settings and scenario, the single-instance check, the display surfaces and the window:
+// 0 to go on, 1 to stop, with the program's exit status in `exitStatus`.
+int32_t Init(Engine& e, int& exitStatus);
+// Leaves full screen and releases the single-instance lock.
+void Shutdown(Engine& e);
 // The heartbeat: one tick, the wait for the frame period, the swap, the presentation.
 void MainLoop(Engine& e);
 // Takes every queued message; false once the quit message was taken.
 bool DispatchMessages(Engine& e);
 void ToggleFullScreen(Engine& e);
+// Back to the desktop's own mode if the window is full screen; DisplayMode stays.
+void RestoreDisplayMode(Engine& e);
 
 }  // namespace tsumugi

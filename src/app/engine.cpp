@@ -50,6 +50,17 @@ void Engine::DebugLog(const char* text) {
   ByteString line(stamp);
   line.Append(kInternalError);
   line.Append(text);
+  // The line is formatted into 256 bytes: a longer one is cut, never inside a character.
+  constexpr size_t kMaxText = 254;
+  if (line.size() > kMaxText) {
+    size_t end = 0;
+    while (end < line.size()) {
+      size_t next = end + (IsLeadByte(line[end]) && end + 1 < line.size() ? 2 : 1);
+      if (next > kMaxText) break;
+      end = next;
+    }
+    line.Truncate(end);
+  }
   line.Append("\n");
   platform.log->Write(line);
 }

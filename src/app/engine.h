@@ -52,9 +52,16 @@ struct AppState {
   ColorRef backgroundColour = 0;
   FrameState frame;
   bool windowAlive = false;
+  bool instanceLockHeld = false;
 };
 
-// Button flags and the last accepted click.
+// A label to jump to on the next press of one button (.lcl, .rcl); it fires once.
+struct ClickLabel {
+  ByteString label;  // in the argument form of .jmp; empty: none
+  int32_t mode = 0;  // 0: only in click waits, a playing movie and choices; else in every state
+};
+
+// Button flags, the last accepted click, the click labels and the cursor's visibility.
 struct InputState {
   bool leftButtonDown = false;
   bool rightButtonDown = false;
@@ -65,6 +72,9 @@ struct InputState {
   int32_t clickX = 0;
   int32_t clickY = 0;
   int32_t clickBtn = 0;
+  ClickLabel leftClickLabel;
+  ClickLabel rightClickLabel;
+  bool cursorShown = true;  // false while .cur has hidden the pointer
 };
 
 struct Graphics {

@@ -12,16 +12,17 @@ enum class MessageId {
   Quit,         // ends the main loop (PostQuitMessage)
   Close,        // WM_CLOSE: the window is to be destroyed
   Paint,        // WM_PAINT: re-present the whole image
-  KeyDown,      // a = virtual-key code
+  KeyDown,      // a = virtual-key code, b = 1 when the key was already down (auto-repeat)
   KeyUp,        // a = virtual-key code
-  SysKeyDown,   // a = virtual-key code (with Alt held)
+  SysKeyDown,   // a = virtual-key code (with Alt held), b as for KeyDown
+  SysKeyUp,     // a = virtual-key code (with Alt held)
   MouseMove,    // a, b = client x, y
   LButtonDown,  // a, b = client x, y
   LButtonUp,
   RButtonDown,
   RButtonUp,
-  Activate,     // a = 0 inactive, 1 active
-  MciNotify,    // a = notification code, b = device id
+  Activate,   // a = 0 inactive, 1 active
+  MciNotify,  // a = notification code, b = device id
 };
 
 // Windows virtual-key codes, which the engine keeps using for keys.

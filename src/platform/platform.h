@@ -27,6 +27,8 @@ class MediaDevice;
 class CdAudioDevice;
 class MovieDevice;
 class WavePlayer;
+struct CursorImage;
+class CursorPngDecoder;
 
 struct LocalTime {
   int32_t year = 0, month = 0, day = 0, weekday = 0;  // weekday: 0 Sunday
@@ -111,6 +113,8 @@ class Video {
   virtual bool SetTitle(const ByteString& title) = 0;
   virtual void Present(const PixelView& image, const Rect& rect) = 0;
   virtual FullScreenResult SetFullScreen(bool on) = 0;
+  // ShowWindow(SW_SHOWNORMAL) and SetForegroundWindow: a second copy asked for the window.
+  virtual void Raise() {}
 };
 
 // The main loop's wait: feeds input into the queue and hands it to `dispatch` (which returns
@@ -124,12 +128,41 @@ class EventPump {
                          const std::function<bool()>& dispatch) = 0;
 };
 
-// GetCursorPos/ScreenToClient and SetCursorPos, in client coordinates.
+// GetCursorPos/ScreenToClient and SetCursorPos, in client coordinates of the 640 x 480 image
+// whatever the window's scale; SetCapture, ShowCursor and the window's cursor.
 class Pointer {
  public:
   virtual ~Pointer() = default;
   virtual void GetPosition(int32_t& x, int32_t& y) = 0;
   virtual void SetPosition(int32_t x, int32_t y) = 0;
+  // While captured, a button released outside the window still reaches it.
+  virtual void Capture(bool) {}
+  // ShowCursor(TRUE/FALSE): the pointer is visible while the display counter is 0 or more.
+  virtual void ShowCursor(bool) {}
+  // The window's cursor; nullptr is the standard arrow. False when the system refuses it.
+  virtual bool SetCursorImage(const CursorImage*) { return true; }
+};
+
+// The single-instance check: one copy per game folder. A second copy asks the first to come to
+// the front, which it does only if its title still reads as the caption the second one asked for.
+class InstanceLock {
+ public:
+  virtual ~InstanceLock() = default;
+  // True when no other copy holds the game folder (a host path).
+  virtual bool Acquire(const ByteString& gameFolder) = 0;
+  virtual void Release() = 0;
+  // The second copy's request, with its caption (Shift-JIS).
+  virtual void AskFirstCopyToShow(const ByteString& caption) = 0;
+  // The first copy: takes one waiting request without blocking; false when there is none.
+  virtual bool TakeShowRequest(ByteString& caption) = 0;
+};
+
+// --record: the backend writes the player's input as an --input script. Game time 0 is the
+// clock value `origin`; `seed` is the random seed the run uses.
+class SessionRecorder {
+ public:
+  virtual ~SessionRecorder() = default;
+  virtual void Begin(uint32_t origin, uint32_t seed) = 0;
 };
 
 // Everything one backend provides. The pointers stay valid for the whole run.
@@ -152,6 +185,9 @@ struct Platform {
   CdAudioDevice* cdAudio = nullptr;    // may be null: no CD audio
   MovieDevice* aviVideo = nullptr;     // may be null: no movies
   WavePlayer* wave = nullptr;          // may be null: no wave sounds
+  InstanceLock* instanceLock = nullptr;         // null: always the only copy
+  SessionRecorder* recorder = nullptr;          // null: no --record
+  const CursorPngDecoder* cursorPng = nullptr;  // null: PNG cursor entries are refused
 };
 
 }  // namespace tsumugi

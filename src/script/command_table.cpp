@@ -45,8 +45,8 @@ constexpr CommandInfo kCommands[] = {
     {".spr", K::Immediate, 0, NotYetBuilt},
     {".now", K::Deferred, rs::kDeferredNow, CommandNow},
     {".cap", K::Deferred, rs::kDeferredCap, CommandCap},
-    {".cur", K::Deferred, rs::kDeferredCur, NotYetBuilt},
-    {".mcm", K::Deferred, rs::kDeferredMcm, NotYetBuilt},
+    {".cur", K::Deferred, rs::kDeferredCur, CommandCur},
+    {".mcm", K::Deferred, rs::kDeferredMcm, CommandMcm},
     {".tct", K::Deferred, rs::kDeferredTct, CommandTct},
     {".tsp", K::Deferred, rs::kDeferredTsp, CommandTsp},
     {".avi", K::Deferred, rs::kMovieStart, nullptr},  // run state 9 reads it

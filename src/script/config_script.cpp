@@ -81,7 +81,7 @@ bool RunConfigScript(Engine& e) {
     } else if (word == ".cap") {
       CommandCap(e);
     } else if (word == ".cur") {
-      // Cursor files arrive with the input commands.
+      CommandCur(e);
     } else if (word == ".def") {
       if (!DefineUserCommand(e)) return false;
     }

@@ -25,10 +25,9 @@ bool EqualsIgnoringCase(const ByteString& a, const char* b) {
 
 bool LoadSettingsAndScenario(Engine& e) {
   SetCaption(e, ByteString("ADV"));
-  e.app.screenWidth = 640;
-  e.app.screenHeight = 480;
-  e.app.backgroundColour = 0;
-  e.platform.files->SetWorkingDirectory(e.gameFolder);
+  SetScreenSize(e, 640, 480);
+  SetBackgroundColor(e, 0);
+  SetWorkingDirectory(e, ByteString());
 
   e.random.Seed(e.options.hasSeed ? e.options.seed : e.Now());
 

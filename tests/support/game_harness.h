@@ -81,6 +81,11 @@ class GameHarness {
     engine->options.until = until;
     engine->settings.settingsFile = ByteString(settingsFile.c_str());
     if (setup) setup(*engine);
+    // As the command line does: a script's seed replaces the clock's.
+    if (headless_.HasSeed()) {
+      engine->options.hasSeed = true;
+      engine->options.seed = headless_.Seed();
+    }
     return RunApplication(*engine);
   }
 
@@ -100,6 +105,8 @@ class GameHarness {
   // The media events, "TIME DEVICE EVENT ARGS".
   const std::vector<std::string>& AudioEvents() const { return audioLog_.lines(); }
   HeadlessPlatform& Headless() { return headless_; }
+  // The services the engine is given; tests may add the optional ones before Run.
+  Platform& Services() { return platform_; }
   RecordingDialogs& Dialogs() { return dialogs_; }
   std::unique_ptr<Engine> engine;
 

@@ -20,6 +20,14 @@ constexpr KeyName kKeys[] = {
     {"down", 0x28},      {"insert", 0x2D}, {"delete", 0x2E},
 };
 
+// The names written into recorded scripts, as SDL spells them.
+constexpr KeyName kWrittenNames[] = {
+    {"Backspace", 0x08}, {"Tab", 0x09},    {"Return", 0x0D}, {"Shift", 0x10},  {"Ctrl", 0x11},
+    {"Alt", 0x12},       {"Escape", 0x1B}, {"Space", 0x20},  {"PageUp", 0x21}, {"PageDown", 0x22},
+    {"End", 0x23},       {"Home", 0x24},   {"Left", 0x25},   {"Up", 0x26},     {"Right", 0x27},
+    {"Down", 0x28},      {"Insert", 0x2D}, {"Delete", 0x2E},
+};
+
 std::string Lower(const std::string& s) {
   std::string out;
   for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -46,6 +54,17 @@ int32_t VirtualKeyFromName(const std::string& name, bool& alt) {
     return std::toupper(static_cast<unsigned char>(key[0]));
   }
   return -1;
+}
+
+std::string KeyNameFromVirtualKey(int32_t code) {
+  for (const KeyName& k : kWrittenNames) {
+    if (code == k.code) return k.name;
+  }
+  if (code >= 0x70 && code <= 0x87) return "F" + std::to_string(code - 0x70 + 1);
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) {
+    return std::string(1, static_cast<char>(code));
+  }
+  return {};
 }
 
 }  // namespace tsumugi

@@ -8,6 +8,7 @@
 
 #include "app/message_queue.h"
 #include "base/text_encoding.h"
+#include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
 #include "platform/common/png_writer.h"
 
@@ -40,6 +41,20 @@ bool ParseNumber(const std::string& word, int64_t& out) {
 HeadlessPlatform::HeadlessPlatform() : image_(640 * 480, 0) {}
 
 HeadlessPlatform::~HeadlessPlatform() { Finish(); }
+
+void HeadlessPlatform::RecordTo(std::function<void(const std::string&)> writeLine) {
+  recorder_ = std::make_unique<InputScriptWriter>(std::move(writeLine));
+}
+
+void HeadlessPlatform::Begin(uint32_t origin, uint32_t seed) {
+  if (recorder_) recorder_->Begin(origin, seed);
+}
+
+bool HeadlessPlatform::SetCursorImage(const CursorImage* image) {
+  hasCursor_ = image != nullptr;
+  if (image) cursor_ = *image;
+  return true;
+}
 
 bool HeadlessPlatform::LoadInputScript(const std::string& path, std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -110,11 +125,15 @@ bool HeadlessPlatform::ParseInputScript(const std::string& text, std::string& er
       int32_t code = VirtualKeyFromName(w[2], alt);
       if (code < 0) return fail("unknown key " + w[2]);
       ev.a = code;
-      ev.kind = name == "keyup" ? kKeyUp : (alt ? kSysKeyDown : kKeyDown);
+      if (name == "keyup") {
+        ev.kind = alt ? kSysKeyUp : kKeyUp;
+      } else {
+        ev.kind = alt ? kSysKeyDown : kKeyDown;
+      }
       events_.push_back(ev);
       if (name == "key") {
         ScriptedEvent up = ev;
-        up.kind = kKeyUp;
+        up.kind = alt ? kSysKeyUp : kKeyUp;
         up.time = ev.time + 1;
         events_.push_back(up);
       }
@@ -145,6 +164,7 @@ void HeadlessPlatform::AddSnapshot(uint32_t time, const std::string& file) {
 }
 
 void HeadlessPlatform::Finish() {
+  if (recorder_) recorder_->Flush();
   while (nextSnapshot_ < snapshots_.size()) WriteSnapshot(snapshots_[nextSnapshot_++].file);
 }
 
@@ -197,6 +217,9 @@ void HeadlessPlatform::RunDueTasks() {
 }
 
 void HeadlessPlatform::AdvanceTo(uint32_t time) {
+  if (time > now_) {
+    for (auto& listener : listeners_) listener(now_, time);
+  }
   RunDueTasks();
   while (now_ < time) {
     uint32_t step = time;
@@ -240,8 +263,9 @@ void HeadlessPlatform::ShowScriptError(const ByteString&, const ByteString& file
                OneLine(message).c_str());
 }
 
-bool HeadlessPlatform::CreateWindow(const ByteString&, int32_t width, int32_t height) {
+bool HeadlessPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return false;
+  title_ = title;
   width_ = width;
   height_ = height;
   image_.assign(static_cast<size_t>(width) * height, 0);
@@ -249,7 +273,11 @@ bool HeadlessPlatform::CreateWindow(const ByteString&, int32_t width, int32_t he
   return true;
 }
 
-bool HeadlessPlatform::SetTitle(const ByteString&) { return hasWindow_; }
+bool HeadlessPlatform::SetTitle(const ByteString& title) {
+  if (!hasWindow_) return false;
+  title_ = title;
+  return true;
+}
 
 void HeadlessPlatform::Present(const PixelView& image, const Rect& rect) {
   Rect r = IntersectRect(rect, {0, 0, std::min(width_, image.width),
@@ -270,33 +298,44 @@ void HeadlessPlatform::PostDueEvents(MessageQueue& queue) {
   outbox_.clear();
   while (nextEvent_ < events_.size() && events_[nextEvent_].time <= now_) {
     const ScriptedEvent& ev = events_[nextEvent_++];
+    InputScriptWriter* rec = recorder_ && recorder_->Started() ? recorder_.get() : nullptr;
     if (ev.hasPosition && (ev.kind == kMove || ev.kind == kDown || ev.kind == kUp)) {
       pointerX_ = ev.a;
       pointerY_ = ev.b;
       if (ev.kind != kMove) queue.Post(MessageId::MouseMove, ev.a, ev.b);
     }
+    const bool left = ev.file == "0";
+    // A key pressed again before its release is an automatic repeat, as the system marks it.
+    const size_t key = static_cast<size_t>(ev.a) & 0xFF;
     switch (ev.kind) {
       case kMove:
+        if (rec) rec->Move(now_, pointerX_, pointerY_);
         queue.Post(MessageId::MouseMove, pointerX_, pointerY_);
         break;
       case kDown:
-        queue.Post(ev.file == "0" ? MessageId::LButtonDown : MessageId::RButtonDown, pointerX_,
-                   pointerY_);
-        break;
       case kUp:
-        queue.Post(ev.file == "0" ? MessageId::LButtonUp : MessageId::RButtonUp, pointerX_,
-                   pointerY_);
+        if (rec) rec->Button(now_, ev.kind == kDown, left, pointerX_, pointerY_);
+        if (ev.kind == kDown) {
+          queue.Post(left ? MessageId::LButtonDown : MessageId::RButtonDown, pointerX_, pointerY_);
+        } else {
+          queue.Post(left ? MessageId::LButtonUp : MessageId::RButtonUp, pointerX_, pointerY_);
+        }
         break;
       case kKeyDown:
-        queue.Post(MessageId::KeyDown, ev.a);
-        break;
       case kSysKeyDown:
-        queue.Post(MessageId::SysKeyDown, ev.a);
+        if (rec) rec->Key(now_, true, ev.a, ev.kind == kSysKeyDown);
+        queue.Post(ev.kind == kKeyDown ? MessageId::KeyDown : MessageId::SysKeyDown, ev.a,
+                   keysDown_[key] ? 1 : 0);
+        keysDown_[key] = true;
         break;
       case kKeyUp:
-        queue.Post(MessageId::KeyUp, ev.a);
+      case kSysKeyUp:
+        if (rec) rec->Key(now_, false, ev.a, ev.kind == kSysKeyUp);
+        queue.Post(ev.kind == kKeyUp ? MessageId::KeyUp : MessageId::SysKeyUp, ev.a);
+        keysDown_[key] = false;
         break;
       case kClose:
+        if (rec) rec->Close(now_);
         queue.Post(MessageId::Close);
         break;
       default:

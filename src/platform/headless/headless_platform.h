@@ -3,16 +3,21 @@
 // writes as PNG, and message boxes printed on stderr and answered at once.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/message_queue.h"
 #include "platform/headless/virtual_periodic_timer.h"
+#include "platform/cursor_image.h"
 #include "platform/platform.h"
 
 namespace tsumugi {
+
+class InputScriptWriter;
 
 struct ScriptedEvent {
   uint32_t time = 0;
@@ -26,9 +31,10 @@ class HeadlessPlatform : public Clock,
                          public Dialogs,
                          public Video,
                          public EventPump,
-                         public Pointer {
+                         public Pointer,
+                         public SessionRecorder {
  public:
-  enum EventKind { kMove, kDown, kUp, kKeyDown, kKeyUp, kSysKeyDown, kClose, kSnapshot };
+  enum EventKind { kMove, kDown, kUp, kKeyDown, kKeyUp, kSysKeyDown, kSysKeyUp, kClose, kSnapshot };
 
   HeadlessPlatform();
   ~HeadlessPlatform() override;
@@ -42,6 +48,10 @@ class HeadlessPlatform : public Clock,
   uint32_t Seed() const { return seed_; }
   // The 1 ms timer that the virtual clock drives, one call per virtual millisecond.
   PeriodicTimer& Timer() { return timer_; }
+  // Told of every stretch of virtual time the clock is about to pass: (from, to].
+  void OnAdvance(std::function<void(uint32_t, uint32_t)> listener) {
+    listeners_.push_back(std::move(listener));
+  }
   // Timed work of the headless devices: `task` runs on the virtual clock at `time` (the clock
   // shows that time while it runs), also in the middle of a Sleep. Returns an id for Cancel.
   uint32_t RunAt(uint32_t time, std::function<void()> task);
@@ -51,6 +61,15 @@ class HeadlessPlatform : public Clock,
   // Writes the snapshots still pending (the run is over).
   void Finish();
   const std::vector<uint16_t>& WindowImage() const { return image_; }
+  // --record: the injected input written back as a script (which replays the same way).
+  void RecordTo(std::function<void(const std::string&)> writeLine);
+  // What tests read of the window and the pointer.
+  bool FullScreen() const { return fullScreen_; }
+  bool Captured() const { return captured_; }
+  int32_t CursorCounter() const { return cursorCounter_; }
+  const CursorImage* CursorShape() const { return hasCursor_ ? &cursor_ : nullptr; }
+  int32_t RaiseCount() const { return raiseCount_; }
+  const ByteString& Title() const { return title_; }
 
   // Clock
   uint32_t Now() override { return now_; }
@@ -68,6 +87,7 @@ class HeadlessPlatform : public Clock,
   bool SetTitle(const ByteString& title) override;
   void Present(const PixelView& image, const Rect& rect) override;
   FullScreenResult SetFullScreen(bool on) override;
+  void Raise() override { ++raiseCount_; }
   // EventPump
   bool PumpUntil(uint32_t deadline, MessageQueue& queue,
                  const std::function<bool()>& dispatch) override;
@@ -80,6 +100,11 @@ class HeadlessPlatform : public Clock,
     pointerX_ = x;
     pointerY_ = y;
   }
+  void Capture(bool on) override { captured_ = on; }
+  void ShowCursor(bool show) override { cursorCounter_ += show ? 1 : -1; }
+  bool SetCursorImage(const CursorImage* image) override;
+  // SessionRecorder
+  void Begin(uint32_t origin, uint32_t seed) override;
 
  private:
   void AdvanceTo(uint32_t time);
@@ -99,6 +124,7 @@ class HeadlessPlatform : public Clock,
   std::vector<Snapshot> snapshots_;  // sorted by time
   size_t nextSnapshot_ = 0;
   VirtualPeriodicTimer timer_{*this};
+  std::vector<std::function<void(uint32_t, uint32_t)>> listeners_;
   struct Task {
     uint32_t time;
     uint32_t id;
@@ -115,6 +141,14 @@ class HeadlessPlatform : public Clock,
   bool hasSeed_ = false;
   uint32_t seed_ = 0;
   int32_t pointerX_ = 0, pointerY_ = 0;
+  std::bitset<256> keysDown_;  // for the repeat flag of a key pressed again without release
+  bool captured_ = false;
+  int32_t cursorCounter_ = 0;
+  bool hasCursor_ = false;
+  CursorImage cursor_;
+  int32_t raiseCount_ = 0;
+  ByteString title_;
+  std::unique_ptr<InputScriptWriter> recorder_;
 };
 
 }  // namespace tsumugi

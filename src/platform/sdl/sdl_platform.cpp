@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "app/message_queue.h"
 #include "base/text_encoding.h"
+#include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
 
 namespace tsumugi {
@@ -30,24 +35,68 @@ std::string OneLine(const std::string& text) {
   return out;
 }
 
+// A direct-rendering device: a GPU that OpenGL can use.
+bool HasRenderDevice() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(int32_t scale, Clock& clock) : requestedScale_(scale), clock_(clock) {}
 
 SdlPlatform::~SdlPlatform() {
+  if (recorder_) recorder_->Flush();
+  recorder_.reset();
+  if (recordFile_) std::fclose(recordFile_);
   DestroyWindow();
+  if (cursor_) SDL_FreeCursor(cursor_);
   if (initialised_) SDL_Quit();
+}
+
+bool SdlPlatform::RecordTo(const std::string& path, std::string& error) {
+  recordFile_ = std::fopen(path.c_str(), "w");
+  if (!recordFile_) {
+    error = "cannot write the record file " + path;
+    return false;
+  }
+  FILE* out = recordFile_;
+  recorder_ = std::make_unique<InputScriptWriter>([out](const std::string& line) {
+    std::fputs(line.c_str(), out);
+    std::fflush(out);
+  });
+  return true;
+}
+
+void SdlPlatform::Begin(uint32_t origin, uint32_t seed) {
+  if (recorder_) recorder_->Begin(origin, seed);
 }
 
 bool SdlPlatform::Init(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot start SDL video: ") + SDL_GetError();
+  // Losing the focus in full screen is the engine's own business: it goes back to a window.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The click that activates the window is a click, as it is on Windows.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Without a GPU, OpenGL is a software rasteriser that takes a tenth of a second to start;
+  // SDL's own software renderer draws a 640 x 480 picture at once.
+  if (!HasRenderDevice()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  // Video starts with the window, once the caption that names its class is known.
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
   }
   initialised_ = true;
   return true;
 }
+
 
 void SdlPlatform::ShowMessage(const ByteString& text, const ByteString& caption) {
   std::string utf8 = Utf8(text);
@@ -81,6 +130,16 @@ void SdlPlatform::ShowScriptError(const ByteString& boxText, const ByteString& f
 bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t height) {
   width_ = width;
   height_ = height;
+  if (!videoStarted_) {
+    // The window class is named after the caption the window is created with; X11 takes the
+    // name when video starts.
+    ::setenv("SDL_VIDEO_X11_WMCLASS", Utf8(title).c_str(), 1);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      std::fprintf(stderr, "tsumugi: cannot open a window: %s\n", SDL_GetError());
+      return false;
+    }
+    videoStarted_ = true;
+  }
   int32_t scale = requestedScale_;
   if (scale <= 0) {
     SDL_Rect usable{0, 0, width, height};
@@ -99,7 +158,9 @@ bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t h
   }
   SDL_RenderSetLogicalSize(renderer_, width, height);
   UpdateScaling();
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB555, SDL_TEXTUREACCESS_STREAMING,
+  // The engine widens its 5-bit channels itself, so the window shows exactly the colours the
+  // snapshots have, whatever rounding the renderer would use.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                width, height);
   if (!texture_) {
     DestroyWindow();
@@ -107,6 +168,8 @@ bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t h
   }
   // No input method for the window: keys are buttons here, not text.
   SDL_StopTextInput();
+  // What .cur asked for before there was a window (UpdateScaling has built its cursor).
+  if (cursorCounter_ < 0) SDL_ShowCursor(SDL_DISABLE);
   return true;
 }
 
@@ -131,6 +194,8 @@ void SdlPlatform::UpdateScaling() {
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   // Whole-number scaling when it fits, smooth letterboxing otherwise (a small desktop).
   SDL_RenderSetIntegerScale(renderer_, (w >= width_ && h >= height_) ? SDL_TRUE : SDL_FALSE);
+  pictureScale_ = std::max(1, std::min(w / std::max(1, width_), h / std::max(1, height_)));
+  if (hasCursorImage_ && cursorScale_ != pictureScale_) BuildCursor();
 }
 
 void SdlPlatform::Redraw() {
@@ -147,8 +212,20 @@ void SdlPlatform::Present(const PixelView& image, const Rect& rect) {
   int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
   if (right <= left || bottom <= top) return;
   SDL_Rect r{left, top, right - left, bottom - top};
-  const uint16_t* first = image.pixels + static_cast<ptrdiff_t>(top) * image.pitch + left;
-  SDL_UpdateTexture(texture_, &r, first, image.pitch * 2);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, &r, &pixels, &pitch) != 0) return;
+  for (int32_t y = top; y < bottom; ++y) {
+    const uint16_t* from = image.pixels + static_cast<ptrdiff_t>(y) * image.pitch + left;
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                           static_cast<ptrdiff_t>(y - top) * pitch);
+    for (int32_t x = 0; x < r.w; ++x) {
+      const uint32_t p = from[x];
+      const uint32_t r5 = (p >> 10) & 0x1F, g5 = (p >> 5) & 0x1F, b5 = p & 0x1F;
+      to[x] = ((r5 << 3) | (r5 >> 2)) << 16 | ((g5 << 3) | (g5 >> 2)) << 8 | (b5 << 3) | (b5 >> 2);
+    }
+  }
+  SDL_UnlockTexture(texture_);
   Redraw();
 }
 
@@ -158,19 +235,29 @@ FullScreenResult SdlPlatform::SetFullScreen(bool on) {
     return FullScreenResult::Failed;
   }
   fullScreen_ = on;
+  // Back in a window, it is centred again as when it was created.
+  if (!on) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   UpdateScaling();
   Redraw();
   return FullScreenResult::Done;
 }
 
+void SdlPlatform::Raise() {
+  if (!window_) return;
+  SDL_RestoreWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
 void SdlPlatform::Translate(const SDL_Event& event, MessageQueue& queue) {
   switch (event.type) {
     case SDL_QUIT:
+      if (recorder_) recorder_->Close(clock_.Now());
       queue.Post(MessageId::Close);
       break;
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
+          if (recorder_) recorder_->Close(clock_.Now());
           queue.Post(MessageId::Close);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
@@ -192,28 +279,38 @@ void SdlPlatform::Translate(const SDL_Event& event, MessageQueue& queue) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-      bool alt = false;
-      int32_t code = VirtualKeyFromName(SDL_GetKeyName(event.key.keysym.sym), alt);
+      bool ignored = false;
+      int32_t code = event.key.keysym.sym == SDLK_KP_ENTER
+                         ? vk::kReturn
+                         : VirtualKeyFromName(SDL_GetKeyName(event.key.keysym.sym), ignored);
       if (code < 0) break;
-      if (event.type == SDL_KEYUP) {
-        queue.Post(MessageId::KeyUp, code);
-      } else if (event.key.keysym.mod & KMOD_ALT) {
-        queue.Post(MessageId::SysKeyDown, code);
+      const bool down = event.type == SDL_KEYDOWN;
+      // With Alt held a key is a system key (WM_SYSKEYDOWN), as Alt+Enter needs.
+      const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+      if (recorder_) recorder_->Key(clock_.Now(), down, code, alt);
+      if (down) {
+        queue.Post(alt ? MessageId::SysKeyDown : MessageId::KeyDown, code,
+                   event.key.repeat ? 1 : 0);
       } else {
-        queue.Post(MessageId::KeyDown, code);
+        queue.Post(alt ? MessageId::SysKeyUp : MessageId::KeyUp, code);
       }
       break;
     }
     case SDL_MOUSEMOTION:
+      // The renderer has already turned window positions into the picture's coordinates.
+      if (recorder_) recorder_->Move(clock_.Now(), event.motion.x, event.motion.y);
       queue.Post(MessageId::MouseMove, event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      bool down = event.type == SDL_MOUSEBUTTONDOWN;
-      if (event.button.button == SDL_BUTTON_LEFT) {
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      const bool left = event.button.button == SDL_BUTTON_LEFT;
+      if (!left && event.button.button != SDL_BUTTON_RIGHT) break;
+      if (recorder_) recorder_->Button(clock_.Now(), down, left, event.button.x, event.button.y);
+      if (left) {
         queue.Post(down ? MessageId::LButtonDown : MessageId::LButtonUp, event.button.x,
                    event.button.y);
-      } else if (event.button.button == SDL_BUTTON_RIGHT) {
+      } else {
         queue.Post(down ? MessageId::RButtonDown : MessageId::RButtonUp, event.button.x,
                    event.button.y);
       }
@@ -238,17 +335,24 @@ bool SdlPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
 }
 
 void SdlPlatform::GetPosition(int32_t& x, int32_t& y) {
+  x = y = 0;
+  if (!videoStarted_) return;
+  // Over the window SDL keeps the position from its events; elsewhere (a captured drag, a
+  // pointer beside the window) the system is asked.
   int wx = 0, wy = 0;
-  SDL_GetMouseState(&wx, &wy);
-  float lx = 0, ly = 0;
-  if (renderer_) {
-    SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+  if (window_ && SDL_GetMouseFocus() == window_) {
+    SDL_GetMouseState(&wx, &wy);
   } else {
-    lx = static_cast<float>(wx);
-    ly = static_cast<float>(wy);
+    int gx = 0, gy = 0, left = 0, top = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    if (window_) SDL_GetWindowPosition(window_, &left, &top);
+    wx = gx - left;
+    wy = gy - top;
   }
-  x = static_cast<int32_t>(lx);
-  y = static_cast<int32_t>(ly);
+  float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
+  if (renderer_) SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
+  x = static_cast<int32_t>(std::floor(lx));
+  y = static_cast<int32_t>(std::floor(ly));
 }
 
 void SdlPlatform::SetPosition(int32_t x, int32_t y) {
@@ -256,6 +360,64 @@ void SdlPlatform::SetPosition(int32_t x, int32_t y) {
   int wx = 0, wy = 0;
   SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
   SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+void SdlPlatform::Capture(bool on) {
+  if (videoStarted_) SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlPlatform::ShowCursor(bool show) {
+  // SDL has a switch where the system has a counter; the counter is kept here.
+  cursorCounter_ += show ? 1 : -1;
+  if (videoStarted_) SDL_ShowCursor(cursorCounter_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+bool SdlPlatform::SetCursorImage(const CursorImage* image) {
+  if (!videoStarted_) {
+    // Kept for the window, which builds it when it opens.
+    hasCursorImage_ = image != nullptr;
+    if (image) cursorImage_ = *image;
+    return true;
+  }
+  if (!image) {
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    if (cursor_) SDL_FreeCursor(cursor_);
+    cursor_ = nullptr;
+    hasCursorImage_ = false;
+    return true;
+  }
+  CursorImage previous = std::move(cursorImage_);
+  const bool hadImage = hasCursorImage_;
+  cursorImage_ = *image;
+  hasCursorImage_ = true;
+  if (BuildCursor()) return true;
+  cursorImage_ = std::move(previous);
+  hasCursorImage_ = hadImage;
+  return false;
+}
+
+bool SdlPlatform::BuildCursor() {
+  // The cursor was drawn for the 640 x 480 picture, so it grows with it.
+  const CursorImage& image = cursorImage_;
+  const int32_t scale = pictureScale_;
+  const int32_t w = image.width * scale, h = image.height * scale;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return false;
+  for (int32_t y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                            static_cast<ptrdiff_t>(y) * surface->pitch);
+    const uint32_t* from = image.argb.data() + static_cast<size_t>(y / scale) * image.width;
+    for (int32_t x = 0; x < w; ++x) row[x] = from[x / scale];
+  }
+  SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotX * scale + scale / 2,
+                                             image.hotY * scale + scale / 2);
+  SDL_FreeSurface(surface);
+  if (!cursor) return false;
+  SDL_SetCursor(cursor);
+  if (cursor_) SDL_FreeCursor(cursor_);
+  cursor_ = cursor;
+  cursorScale_ = scale;
+  return true;
 }
 
 }  // namespace tsumugi

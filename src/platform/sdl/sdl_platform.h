@@ -1,28 +1,41 @@
 // The real backend: an SDL window whose streaming RGB555 texture shows the display surface,
-// scaled by a whole number in a window or letterboxed in desktop full screen;
+// scaled by a whole number in a window or letterboxed in desktop full screen; the steady clock;
 // SDL message boxes; SDL input fed into the engine's queue.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/cursor_image.h"
 #include "platform/main_thread_task.h"
 #include "platform/platform.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 union SDL_Event;
 
 namespace tsumugi {
 
-class SdlPlatform : public Dialogs, public Video, public EventPump, public Pointer {
+class InputScriptWriter;
+
+class SdlPlatform : public Dialogs,
+                    public Video,
+                    public EventPump,
+                    public Pointer,
+                    public SessionRecorder {
  public:
   // scale 0: the largest whole number that fits the desktop's usable area.
+  // `clock` is the real clock the pump waits on (and the recording's time stamps come from).
   SdlPlatform(int32_t scale, Clock& clock);
   ~SdlPlatform() override;
   bool Init(std::string& error);
+  // --record FILE: the player's input is written there once the engine calls Begin.
+  bool RecordTo(const std::string& path, std::string& error);
 
   void ShowMessage(const ByteString& text, const ByteString& caption) override;
   bool AskYesNo(const ByteString& text, const ByteString& caption) override;
@@ -35,6 +48,7 @@ class SdlPlatform : public Dialogs, public Video, public EventPump, public Point
   bool SetTitle(const ByteString& title) override;
   void Present(const PixelView& image, const Rect& rect) override;
   FullScreenResult SetFullScreen(bool on) override;
+  void Raise() override;
 
   bool PumpUntil(uint32_t deadline, MessageQueue& queue,
                  const std::function<bool()>& dispatch) override;
@@ -43,21 +57,37 @@ class SdlPlatform : public Dialogs, public Video, public EventPump, public Point
 
   void GetPosition(int32_t& x, int32_t& y) override;
   void SetPosition(int32_t x, int32_t y) override;
+  void Capture(bool on) override;
+  void ShowCursor(bool show) override;
+  bool SetCursorImage(const CursorImage* image) override;
+
+  void Begin(uint32_t origin, uint32_t seed) override;
 
  private:
   void Translate(const SDL_Event& event, MessageQueue& queue);
   void Redraw();
   void UpdateScaling();
+  // The custom cursor at the picture's current whole-number scale.
+  bool BuildCursor();
 
   int32_t requestedScale_;
   Clock& clock_;
+  std::vector<MainThreadTask*> tasks_;
   int32_t width_ = 640, height_ = 480;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool fullScreen_ = false;
   bool initialised_ = false;
-  std::vector<MainThreadTask*> tasks_;
+  bool videoStarted_ = false;
+  int32_t pictureScale_ = 1;
+  SDL_Cursor* cursor_ = nullptr;  // the custom one; null: the standard arrow
+  bool hasCursorImage_ = false;
+  CursorImage cursorImage_;
+  int32_t cursorScale_ = 0;
+  int32_t cursorCounter_ = 0;
+  FILE* recordFile_ = nullptr;
+  std::unique_ptr<InputScriptWriter> recorder_;
 };
 
 }  // namespace tsumugi

@@ -1,0 +1,194 @@
+#include "app/input_handlers.h"
+
+#include "app/engine.h"
+#include "app/message_queue.h"
+#include "gfx/wait_mark.h"
+#include "media/movie_commands.h"
+#include "script/control_flow.h"
+#include "script/run_state.h"
+#include "text/choices.h"
+#include "text/text_display.h"
+
+namespace tsumugi {
+
+namespace {
+
+namespace rs = run_state;
+
+enum class Button { Left, Right };
+
+// The click waits and the playing movie: the states in which a press is "held in a wait".
+bool IsWaitOrMovie(int32_t state) {
+  return state == rs::kTextContinueWaiting || state == rs::kTextPageWaiting ||
+         state == rs::kMoviePlaying || state == rs::kContinueWaiting || state == rs::kPageWaiting;
+}
+
+void RemoveMarkOfWait(Engine& e, int32_t state) {
+  if (!WaitMarkSetUp(e) || !WindowShown(e)) return;
+  if (state == rs::kTextContinueWaiting || state == rs::kContinueWaiting) {
+    RemoveWaitMark(e, WaitMarkKind::Continue);
+  } else if (state == rs::kTextPageWaiting || state == rs::kPageWaiting) {
+    RemoveWaitMark(e, WaitMarkKind::Page);
+  }
+}
+
+void StopMovie(Engine& e) {
+  StopAndCloseMovie(e);
+  e.app.frame.AddDirtyArea(0, 0, 640, 480);
+}
+
+void AcceptClick(Engine& e, Button button, int32_t x, int32_t y) {
+  e.input.clickX = x;
+  e.input.clickY = y;
+  e.input.clickBtn = button == Button::Left ? 1 : 2;
+}
+
+// The label is already the current line; the jump reports its own error.
+void JumpToCurrentLine(Engine& e) {
+  e.interp.runState = CommandJmp(e) ? rs::kDispatch : rs::kEnded;
+}
+
+void FireClickLabel(Engine& e, ClickLabel& label, Button button, int32_t x, int32_t y) {
+  const int32_t state = e.interp.runState;
+  RemoveMarkOfWait(e, state);
+  if (state == rs::kMoviePlaying) StopMovie(e);
+  // The jump leaves every subroutine.
+  e.interp.subroutines.Clear();
+  e.interp.currentLine = label.label;
+  label.label.Clear();
+  AcceptClick(e, button, x, y);
+  JumpToCurrentLine(e);
+}
+
+void OnButtonDown(Engine& e, Button button, int32_t x, int32_t y) {
+  const bool left = button == Button::Left;
+  InputState& input = e.input;
+  const int32_t state = e.interp.runState;
+  const bool waitOrMovie = IsWaitOrMovie(state);
+  // A choice holds only the left button.
+  if (waitOrMovie || (left && state == rs::kChoiceWaiting)) {
+    (left ? input.leftHeldInWait : input.rightHeldInWait) = true;
+  }
+
+  ClickLabel& label = left ? input.leftClickLabel : input.rightClickLabel;
+  if (!label.label.empty() && (label.mode != 0 || waitOrMovie || state == rs::kChoiceWaiting)) {
+    FireClickLabel(e, label, button, x, y);
+    return;
+  }
+
+  const bool enabled = left ? input.leftClickEnabled : input.rightClickEnabled;
+  switch (state) {
+    case rs::kShowText: {
+      const int32_t fastMode = left ? e.text.fastTextModeLeft : e.text.fastTextModeRight;
+      if ((fastMode == 1 || fastMode == 2) && e.text.textSpeedFast == 0) {
+        e.text.instantText = true;
+      }
+      break;
+    }
+    case rs::kTextContinueWaiting:
+    case rs::kContinueWaiting:
+      if (!enabled) break;
+      RemoveMarkOfWait(e, state);
+      AcceptClick(e, button, x, y);
+      e.interp.runState = state == rs::kTextContinueWaiting ? rs::kShowText : rs::kDispatch;
+      break;
+    case rs::kTextPageWaiting:
+    case rs::kPageWaiting:
+      if (!enabled) break;
+      RemoveMarkOfWait(e, state);
+      ClearText(e);
+      AcceptClick(e, button, x, y);
+      e.interp.runState = state == rs::kTextPageWaiting ? rs::kShowText : rs::kDispatch;
+      break;
+    case rs::kMoviePlaying:
+      if (!enabled) break;
+      StopMovie(e);
+      AcceptClick(e, button, x, y);
+      e.interp.runState = rs::kDispatch;
+      break;
+    case rs::kChoiceWaiting:
+      // The right button has no part in a choice.
+      if (!left || !ChooseHovered(e)) break;
+      AcceptClick(e, button, x, y);
+      JumpToCurrentLine(e);
+      break;
+    default:
+      break;
+  }
+}
+
+// MAKELPARAM keeps 16 bits of each coordinate, and the handlers read them back unsigned.
+int32_t Word(int32_t v) { return v & 0xFFFF; }
+
+}  // namespace
+
+void OnLeftButtonDown(Engine& e, int32_t x, int32_t y) { OnButtonDown(e, Button::Left, x, y); }
+
+void OnRightButtonDown(Engine& e, int32_t x, int32_t y) { OnButtonDown(e, Button::Right, x, y); }
+
+void HandleButtonMessage(Engine& e, const Message& m) {
+  InputState& input = e.input;
+  Pointer& pointer = *e.platform.pointer;
+  const int32_t x = Word(m.a), y = Word(m.b);
+  switch (m.id) {
+    case MessageId::LButtonDown:
+      input.leftButtonDown = true;
+      if (!input.rightButtonDown) pointer.Capture(true);
+      OnLeftButtonDown(e, x, y);
+      break;
+    case MessageId::LButtonUp:
+      input.leftButtonDown = false;
+      if (!input.rightButtonDown) pointer.Capture(false);
+      input.leftHeldInWait = false;
+      break;
+    case MessageId::RButtonDown:
+      input.rightButtonDown = true;
+      if (!input.leftButtonDown) pointer.Capture(true);
+      OnRightButtonDown(e, x, y);
+      break;
+    case MessageId::RButtonUp:
+      input.rightButtonDown = false;
+      if (!input.leftButtonDown) pointer.Capture(false);
+      input.rightHeldInWait = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void OnKeyDown(Engine& e, int32_t key, bool repeat) {
+  int32_t x = 0, y = 0;
+  e.platform.pointer->GetPosition(x, y);
+  switch (key) {
+    case vk::kReturn:
+      // Held keys repeat, buttons do not: only the first press clicks.
+      if (!repeat) e.queue.Post(MessageId::LButtonDown, Word(x), Word(y));
+      break;
+    case vk::kSpace:
+      if (!repeat) e.queue.Post(MessageId::RButtonDown, Word(x), Word(y));
+      break;
+    case vk::kLeft:
+      e.platform.pointer->SetPosition(x - 16, y);
+      break;
+    case vk::kUp:
+      e.platform.pointer->SetPosition(x, y - 16);
+      break;
+    case vk::kRight:
+      e.platform.pointer->SetPosition(x + 16, y);
+      break;
+    case vk::kDown:
+      e.platform.pointer->SetPosition(x, y + 16);
+      break;
+    default:
+      break;
+  }
+}
+
+void OnKeyUp(Engine& e, int32_t key) {
+  if (key != vk::kReturn && key != vk::kSpace) return;
+  int32_t x = 0, y = 0;
+  e.platform.pointer->GetPosition(x, y);
+  e.queue.Post(key == vk::kReturn ? MessageId::LButtonUp : MessageId::RButtonUp, Word(x), Word(y));
+}
+
+}  // namespace tsumugi

@@ -1,0 +1,155 @@
+#!/usr/bin/env bash
+# The real SDL backend end to end, under Xvfb with a small window manager: the window's class,
+# size and picture at --scale 2 with the game's own cursor file, real pointer and key events
+# sent by xdotool, .mcm moving the real pointer, full screen by F4 and Alt+Enter (letterboxed
+# picture), the single-instance check, and a --record of the session that replays headless to
+# the same variables.
+#   run_x11_test.sh ENGINE GAME    exit 0 passed, 1 failed, 77 skipped (no X server or tools)
+set -u
+
+if [ "${1:-}" != "--inside" ]; then
+  engine=$(realpath "$1")
+  game=$(realpath "$2")
+  for tool in xvfb-run Xvfb xauth xdotool xwininfo xprop import compare convert evilwm; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIP: $tool is not installed (scripts/setup installs it)"
+      exit 77
+    fi
+  done
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  xvfb-run -a -s "-screen 0 1600x1100x24 -nolisten tcp" \
+    bash "$0" --inside "$engine" "$game" "$work" >"$work/log" 2>&1
+  status=$?
+  cat "$work/log"
+  if [ ! -f "$work/started" ]; then
+    echo "SKIP: no X server could be started (xvfb-run exited with $status)"
+    exit 77
+  fi
+  exit $status
+fi
+
+engine=$2
+game=$3
+work=$4
+touch "$work/started"
+# A lock folder of the test's own, so that a game being played on this machine is not met.
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+failed=0
+fail() {
+  echo "FAIL: $*"
+  failed=1
+}
+
+# wait_for DESCRIPTION COMMAND...: retries the command for up to ten seconds.
+wait_for() {
+  local what=$1
+  shift
+  for _ in $(seq 1 200); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    sleep 0.05
+  done
+  fail "timed out waiting for $what"
+  return 1
+}
+
+evilwm >/dev/null 2>&1 &
+wait_for "the window manager" xprop -root _NET_SUPPORTING_WM_CHECK
+
+# The picture the window must show, from the headless backend, scaled as the window shows it.
+"$engine" --headless --until 300 --snapshot "200:$work/expected.png" "$game" 2>"$work/headless.err" ||
+  fail "headless run failed: $(cat "$work/headless.err")"
+convert "$work/expected.png" -filter point -resize 200% "$work/expected_window.png"
+convert "$work/expected_window.png" -background black -gravity center -extent 1600x1100 \
+  "$work/expected_full.png"
+
+same_picture() {  # same_picture SHOT EXPECTED: pixel for pixel
+  local diff
+  diff=$(compare -metric AE "$1" "$2" null: 2>&1)
+  [ "$diff" = "0" ] || { echo "$(basename "$1"): $diff pixels differ"; return 1; }
+}
+
+title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
+width_is() { xwininfo -id "$window" | grep -q "Width: $1\$"; }
+
+"$engine" --scale 2 --record "$work/session.txt" --dump-vars "$work/real.vars" "$game" \
+  2>"$work/engine.err" &
+engine_pid=$!
+
+window=""
+find_window() { window=$(xdotool search --classname '^ADV$' | head -1); [ -n "$window" ]; }
+if ! wait_for "the window" find_window; then
+  kill "$engine_pid" 2>/dev/null
+  exit 1
+fi
+
+# The window class keeps the first caption; the client area is 640 x 480 times the scale.
+xprop -id "$window" WM_CLASS | grep -q '"ADV", "ADV"' || fail "window class: $(xprop -id "$window" WM_CLASS)"
+width_is 1280 || fail "window width: $(xwininfo -id "$window" | grep Width)"
+xwininfo -id "$window" | grep -q "Height: 960$" || fail "window height"
+wait_for "the game's first title" bash -c "xdotool getwindowname $window | grep -q '^p-'"
+import -window "$window" "$work/window.png"
+same_picture "$work/window.png" "$work/expected_window.png" || fail "window picture"
+
+# The pointer in picture coordinates at twice the size.
+xdotool mousemove --window "$window" 201 101
+wait_for "the pointer at 100,50" title_is "p-100-50"
+# At x = 600 the game moves the pointer itself, in 32 steps, to (10, 20).
+xdotool mousemove --window "$window" 1201 101
+wait_for ".mcm to reach 10,20" title_is "p-10-20"
+eval "$(xdotool getmouselocation --shell)"
+eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "left=" $4} /Absolute upper-left Y/ {print "top=" $4}')"
+[ $((X - left)) -ge 20 ] && [ $((X - left)) -le 21 ] && [ $((Y - top)) -ge 40 ] &&
+  [ $((Y - top)) -le 41 ] || fail "pointer after .mcm at $X,$Y, window at $left,$top"
+
+# Real button and key events, as the recording saw them.
+xdotool mousemove --window "$window" 401 301 click 1
+xdotool key Return key space
+wait_for "the click in the recording" grep -q "down left 200 150" "$work/session.txt"
+wait_for "the keys in the recording" grep -q "keyup Space" "$work/session.txt"
+for line in "up left 200 150" "keydown Return" "keyup Return" "keydown Space"; do
+  grep -q "$line" "$work/session.txt" || fail "recording lacks: $line"
+done
+
+# F4: full screen, the picture scaled by 2 and centred with black bars; F4 again: a window.
+xdotool key F4
+wait_for "full screen" width_is 1600
+sleep 0.3
+import -window root "$work/full.png"
+same_picture "$work/full.png" "$work/expected_full.png" || fail "full-screen picture"
+xdotool key F4
+wait_for "the window again" width_is 1280
+xdotool key alt+Return
+wait_for "full screen by Alt+Enter" width_is 1600
+xdotool key alt+Return
+wait_for "the window again after Alt+Enter" width_is 1280
+
+# A second copy of the same game ends by itself and opens no window.
+timeout 20 "$engine" "$game" 2>"$work/second.err"
+second=$?
+[ $second -eq 0 ] || fail "second copy exited with $second: $(cat "$work/second.err")"
+count=$(xdotool search --classname '^ADV$' | wc -l)
+[ "$count" -eq 1 ] || fail "$count windows after the second copy"
+
+xdotool key Escape
+wait "$engine_pid"
+status=$?
+[ $status -eq 0 ] || fail "engine exited with $status: $(cat "$work/engine.err")"
+
+# The recorded session, replayed headless, ends the same way with the same variables.
+head -2 "$work/session.txt" | grep -q "^0 seed [0-9]" || fail "recording does not start with its seed"
+last=$(tail -1 "$work/session.txt" | cut -d' ' -f1)
+"$engine" --headless --input "$work/session.txt" --until $((last + 1000)) \
+  --dump-vars "$work/replay.vars" "$game" 2>"$work/replay.err" || fail "replay failed"
+diff -u "$work/real.vars" "$work/replay.vars" || fail "replay ended with other variables"
+grep -q "int moved 1" "$work/real.vars" || fail "the game did not move the pointer once"
+
+if [ $failed -eq 0 ]; then
+  echo "x11 test passed"
+else
+  echo "--- recording"; cat "$work/session.txt"
+fi
+exit $failed
