@@ -1,6 +1,6 @@
 // A scenario file played for a bounded number of ticks on the headless backend with the real
 // fonts: text lines with their escapes, the text commands, .tsw/.thd, the click waits (ended
-// by a click every few ticks) and the wait mark. Nothing may crash, hang a tick or touch memory
+// by clicks every few ticks) and the wait mark. Nothing may crash, hang a tick or touch memory
 // outside a surface, whatever the numbers and bytes.
 #include <cstddef>
 #include <cstdint>
@@ -9,14 +9,14 @@
 #include <string>
 
 #include "app/engine.h"
+#include "app/input_handlers.h"
+#include "app/message_queue.h"
 #include "gfx/color_tables.h"
-#include "gfx/wait_mark.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_platform.h"
 #include "script/interpreter.h"
 #include "script/run_state.h"
 #include "script/startup.h"
-#include "text/text_display.h"
 
 namespace {
 
@@ -97,18 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       e.gfx.display.SwapContents(e.gfx.back);
     }
     frame.lastTickTime = headless.Now();
-    const int32_t s = e.interp.runState;
-    const bool page = s == rs::kTextPageWaiting || s == rs::kPageWaiting;
-    if (tick % 7 == 0 && (page || s == rs::kTextContinueWaiting || s == rs::kContinueWaiting)) {
-      if (WaitMarkSetUp(e) && WindowShown(e)) {
-        RemoveWaitMark(e, page ? WaitMarkKind::Page : WaitMarkKind::Continue);
-      }
-      if (page) ClearText(e);
-      const bool text = s == rs::kTextContinueWaiting || s == rs::kTextPageWaiting;
-      e.interp.runState = text ? rs::kShowText : rs::kDispatch;
+    // A click every few ticks, a held button now and then, through the button handlers.
+    if (tick % 7 == 0) {
+      HandleButtonMessage(e, {MessageId::LButtonDown, tick % 640, tick % 480});
+      HandleButtonMessage(e, {MessageId::LButtonUp, 0, 0});
+    } else if (tick % 13 == 1) {
+      HandleButtonMessage(e, {MessageId::RButtonDown, 0, 0});
+    } else if (tick % 13 == 5) {
+      HandleButtonMessage(e, {MessageId::RButtonUp, 0, 0});
     }
-    if (tick % 11 == 0) e.text.instantText = true;
-    e.input.leftButtonDown = tick % 13 < 4;
     if (!IsRectEmpty(frame.dirtyRect)) {
       headless.Present(e.gfx.display.View(), frame.dirtyRect);
       frame.dirtyRect = {};

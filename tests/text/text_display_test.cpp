@@ -294,5 +294,26 @@ TEST(TextDisplay, CurTextEscapesBackslashesAndJoinsLines) {
   EXPECT_EQ(other.CurText(), "ソ表");
 }
 
+TEST(TextDisplay, ThroughTheMainLoopAndScriptedInput) {
+  // The whole path with the IPA fonts: the main loop, the headless event pump and the window
+  // procedure's handlers.
+  testing::GameHarness game;
+  game.Scenario("config.txt", ".int x y b done\n");
+  game.Scenario("start.txt",
+                ".tsw\n.mst none none 0 0 0 0\n本日は\\c晴天なり。\\t\n.let x = ClickX\n"
+                ".let y = ClickY\n.let b = ClickBtn\n.let done = 1\n.wat 100000\n");
+  std::string error;
+  ASSERT_TRUE(game.Headless().ParseInputScript("1000 click left 12 34\n2000 click right 56 78\n",
+                                               error))
+      << error;
+  EXPECT_EQ(game.Run(3000), 0);
+  EXPECT_EQ(game.Int("done"), 1);
+  EXPECT_EQ(game.Int("x"), 56);
+  EXPECT_EQ(game.Int("y"), 78);
+  EXPECT_EQ(game.Int("b"), 2);
+  EXPECT_EQ(game.String("CurText"), "\\N");  // the page wait emptied the window
+  EXPECT_TRUE(game.Reports().empty());
+}
+
 }  // namespace
 }  // namespace tsumugi

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/engine.h"
+#include "app/input_handlers.h"
+#include "app/message_queue.h"
 #include "base/text_encoding.h"
 #include "fake_font.h"
 #include "gfx/color_tables.h"
@@ -101,40 +103,13 @@ class TextRig {
     return true;
   }
 
-  // What the window procedure and the button handlers do with a press and a release.
+  // A press and a release, through the window procedure's button handlers.
   void Press(int32_t button, int32_t x = 0, int32_t y = 0) {
-    Engine& e = *engine;
-    const bool left = button == 1;
-    (left ? e.input.leftButtonDown : e.input.rightButtonDown) = true;
-    const int32_t state = e.interp.runState;
-    namespace rs = run_state;
-    const bool inWait = state == rs::kTextContinueWaiting || state == rs::kTextPageWaiting ||
-                        state == rs::kContinueWaiting || state == rs::kPageWaiting;
-    if (inWait) (left ? e.input.leftHeldInWait : e.input.rightHeldInWait) = true;
-    if (state == rs::kShowText) {
-      const int32_t mode = left ? e.text.fastTextModeLeft : e.text.fastTextModeRight;
-      if ((mode == 1 || mode == 2) && e.text.textSpeedFast == 0) e.text.instantText = true;
-      return;
-    }
-    if (!inWait || !(left ? e.input.leftClickEnabled : e.input.rightClickEnabled)) return;
-    const bool page = state == rs::kTextPageWaiting || state == rs::kPageWaiting;
-    if (WaitMarkSetUp(e) && WindowShown(e)) {
-      RemoveWaitMark(e, page ? WaitMarkKind::Page : WaitMarkKind::Continue);
-    }
-    if (page) ClearText(e);
-    e.input.clickX = x;
-    e.input.clickY = y;
-    e.input.clickBtn = button;
-    const bool text = state == rs::kTextContinueWaiting || state == rs::kTextPageWaiting;
-    e.interp.runState = text ? rs::kShowText : rs::kDispatch;
+    HandleButtonMessage(*engine,
+                        {button == 1 ? MessageId::LButtonDown : MessageId::RButtonDown, x, y});
   }
   void Release(int32_t button) {
-    Engine& e = *engine;
-    if (button == 1) {
-      e.input.leftButtonDown = e.input.leftHeldInWait = false;
-    } else {
-      e.input.rightButtonDown = e.input.rightHeldInWait = false;
-    }
+    HandleButtonMessage(*engine, {button == 1 ? MessageId::LButtonUp : MessageId::RButtonUp, 0, 0});
   }
   void At(uint32_t time, std::function<void()> action) { events_.emplace(time, std::move(action)); }
 
