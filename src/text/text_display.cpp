@@ -14,8 +14,6 @@ namespace {
 
 namespace rs = run_state;
 
-Rect Offset(const Rect& r, int32_t dx, int32_t dy) { return OffsetRect(r, dx, dy); }
-
 // The part of a screen rectangle that is on the screen.
 Rect OnScreen(Engine& e, const Rect& r) {
   return IntersectRect(r, {0, 0, e.gfx.display.Width(), e.gfx.display.Height()});
@@ -47,7 +45,7 @@ void DrawCharacter(Engine& e, const char* bytes, size_t length, int32_t delay) {
   for (size_t i = 0; i < length; ++i) one[i] = bytes[i];
   Rect r;
   window.DrawText(one, false, &r);
-  const Rect onScreen = Offset(r, window.WindowX(), window.WindowY());
+  const Rect onScreen = OffsetRect(r, window.WindowX(), window.WindowY());
   t.pendingTextRect = UnionRect(t.pendingTextRect, onScreen);
   if (t.instantText) return;
   if (t.windowShown) {
@@ -111,7 +109,7 @@ void FlushText(Engine& e) {
   RestorePictures(e, e.gfx.display, t.pendingTextRect);
   window.SetTarget(&e.gfx.display);
   window.PresentRect(
-      Offset(t.pendingTextRect, WrapNegate(window.WindowX()), WrapNegate(window.WindowY())));
+      OffsetRect(t.pendingTextRect, WrapNegate(window.WindowX()), WrapNegate(window.WindowY())));
   AddDirty(e, t.pendingTextRect);
   t.pendingTextRect = {};
 }
@@ -120,7 +118,7 @@ void ClearText(Engine& e) {
   TextState& t = e.text;
   MessageWindow& window = t.window;
   t.pendingTextRect = {};
-  const Rect u = Offset(window.TextRect(), window.WindowX(), window.WindowY());
+  const Rect u = OffsetRect(window.TextRect(), window.WindowX(), window.WindowY());
   window.Clear();
   AddDirty(e, u);
   RestorePictures(e, e.gfx.display, u);
@@ -268,7 +266,7 @@ bool CommandThd(Engine& e) {
   if (!t.windowShown) return true;
   t.windowShown = false;
   MessageWindow& window = t.window;
-  const Rect u = Offset(window.TextRect(), window.WindowX(), window.WindowY());
+  const Rect u = OffsetRect(window.TextRect(), window.WindowX(), window.WindowY());
   t.pendingTextRect = u;
   RestorePictures(e, StagingSurface(e), u);
   AddDirty(e, u);

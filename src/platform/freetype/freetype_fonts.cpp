@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 
@@ -328,8 +329,20 @@ class FreeTypeFace : public FontFace {
 
 }  // namespace
 
-FreeTypeFontRasterizer::FreeTypeFontRasterizer() = default;
+FreeTypeFontRasterizer::FreeTypeFontRasterizer() {
+  auto warm = [this] {
+    context_ = std::make_shared<FreeTypeContext>();
+    if (context_->Usable()) context_->Resolve("IPAGothic", 400);
+  };
+  try {
+    warmUp_ = std::thread(warm);
+  } catch (const std::system_error&) {
+    warm();  // no thread to spare: the same work, now
+  }
+}
+
 FreeTypeFontRasterizer::~FreeTypeFontRasterizer() {
+  if (warmUp_.joinable()) warmUp_.join();
   recent_.clear();
   context_.reset();
 }
@@ -366,7 +379,7 @@ std::shared_ptr<FontFace> FreeTypeFontRasterizer::CreateFont(const FontRequest& 
       return recent_.front().face;
     }
   }
-  if (!context_) context_ = std::make_shared<FreeTypeContext>();
+  if (warmUp_.joinable()) warmUp_.join();
   if (!context_->Usable()) return nullptr;
   int32_t weight = std::clamp(request.weight == 0 ? 400 : request.weight, 1, 1000);
   FaceFile* file = context_->Resolve(MappedFamily(request.faceName), weight);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/font_rasterizer.h"
@@ -25,6 +26,10 @@ class FreeTypeFontRasterizer : public FontRasterizer {
   static std::string MappedFamily(const ByteString& faceName);
 
  private:
+  // fontconfig takes some 10 ms to load its configuration and cache: that, and opening the
+  // default face, happen on a thread of their own while the window is being made, and the
+  // first CreateFont waits for them.
+  std::thread warmUp_;
   std::shared_ptr<FreeTypeContext> context_;
   // Scripts switch between a few styles; keeping the recent fonts keeps their glyph caches.
   struct Recent {
