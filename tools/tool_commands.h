@@ -11,5 +11,9 @@ int RunCompile(int argc, char** argv);
 // "int NAME VALUE", then the strings as "str NAME VALUE", in file order, as UTF-8.
 // Exit status: 0 done, 1 the file cannot be read or is damaged, 2 bad usage.
 int RunSaveCommand(int argc, char** argv);
+// lint GAME: the game's scenario checked without running it. One finding a line,
+// "FILE:LINE: error: message" or "...: warning: ...", as UTF-8, then the count.
+// Exit status: 0 no error (warnings allowed), 1 errors found, 2 bad usage or no such game.
+int RunLint(int argc, char** argv);
 
 }  // namespace tsumugi

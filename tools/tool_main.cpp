@@ -17,6 +17,7 @@ constexpr Command kCommands[] = {
     {"compile", "GAME OUT", "compile the game's scenario folder into one program file",
      tsumugi::RunCompile},
     {"save", "dump FILE", "print the variables a save file holds", tsumugi::RunSaveCommand},
+    {"lint", "GAME", "check the game's scenario, media files and flow", tsumugi::RunLint},
 };
 
 void PrintUsage(std::FILE* to) {

@@ -53,11 +53,14 @@ check() {  # label game-folder
   fi
 }
 
-check folder "$dir/game"
+# Each run plays a copy, so that saves and other files a game writes stay out of the tree.
+mkdir -p "$work/folder"
+cp -rL "$dir/game/." "$work/folder/"
+check folder "$work/folder"
 
 if [ -f "$dir/compiled" ]; then
   mkdir -p "$work/compiled"
-  cp -r "$dir/game/." "$work/compiled/"
+  cp -rL "$dir/game/." "$work/compiled/"
   "$tool" compile "$dir/game" "$work/compiled/scenario.scn" || { echo "compile failed"; exit 1; }
   # Compiled-file tests use games without a settings file; one is written that names the file.
   if [ -n "$(find "$work/compiled" -maxdepth 1 -iname '*.ini')" ]; then

@@ -1,0 +1,137 @@
+// tsumugi-tool lint over a generated game of 20 MB of scenario text, as an editor would run it on
+// every save: compiling, checking every line, and looking up every media file it names.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "base/text_encoding.h"
+#include "lint.h"
+#include "platform/posix/posix_file_system.h"
+#include "script/scenario_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFiles = 100;
+constexpr size_t kBytesPerFile = 200 * 1024;
+constexpr int kPictures = 50;
+
+// One scene: the mix of text, pictures, variables, branches, choices and calls of a typical
+// game, all of it correct, so that every check runs to its end.
+std::string Scene(int file, int scene) {
+  std::string next = std::to_string(scene + 1);
+  std::string picture = std::to_string((file * 7 + scene) % kPictures);
+  return ":scene" + std::to_string(scene) +
+         "\n"
+         ".pic screen bg" +
+         picture +
+         " 0 0 0 0 0 0 0\n"
+         ".let a = a + " +
+         std::to_string(scene) +
+         " * 2\n"
+         ".let flag[n] = [flag[a]] + 1\n"
+         "　[name]は静かに窓の外を見ていた。雨はまだ止みそうにない。\\c\n"
+         "　遠くで鐘が鳴っている。いつもと同じ午後、いつもと同じ音だった。\n"
+         "　「[name]さん、もう帰りますか？」と、誰かが声をかけた。\\t\n"
+         "　街の灯りがひとつ、またひとつと点っていく。今日も一日が終わる。\n"
+         ".cas a % 3\n"
+         ".== 0\n"
+         ".wat 100\n"
+         ".skp\n"
+         ".== 1\n"
+         ".sub common:hook\n"
+         ".skp\n"
+         ".els\n"
+         ".wat 200\n"
+         ".skp\n"
+         ".\n"
+         ".slt add 先へ進む :scene" +
+         next +
+         "\n"
+         ".slt add 戻る ch" +
+         std::to_string((file + 1) % kFiles) +
+         ":scene0\n"
+         ".slt exec\n";
+}
+
+class GeneratedGame {
+ public:
+  GeneratedGame() {
+    std::string pattern = (fs::temp_directory_path() / "tsumugi_bench_lint_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    folder = pattern;
+    fs::create_directories(fs::path(folder) / "data");
+    Write("data/config.txt", ".int a n flag[1000]\n.str name\n");
+    Write("data/start.txt", ".let n = 1\n.jmp ch0:scene0\n");
+    Write("data/common.txt", ":hook\n.wat 10\n.sub exit\n");
+    for (int i = 0; i < kPictures; ++i) Write("data/bg" + std::to_string(i) + ".bmp", "");
+    for (int file = 0; file < kFiles; ++file) {
+      std::string text;
+      int scene = 0;
+      while (text.size() < kBytesPerFile) text += tsumugi::Utf8ToCp932(Scene(file, scene++));
+      text += ":scene" + std::to_string(scene) + "\n.jmp start\n";
+      Write("data/ch" + std::to_string(file) + ".txt", text);
+      scenarioBytes += text.size();
+    }
+  }
+  ~GeneratedGame() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+
+  void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(fs::path(folder) / path, std::ios::binary) << bytes;
+  }
+
+  std::string folder;
+  size_t scenarioBytes = 0;
+};
+
+// Made once for both benchmarks and removed at exit.
+const GeneratedGame& Game() {
+  static GeneratedGame game;
+  return game;
+}
+
+void BM_LintGame20MB(benchmark::State& state) {
+  const GeneratedGame& game = Game();
+  size_t findings = 0;
+  for (auto _ : state) {
+    tsumugi::LintReport report;
+    std::string error;
+    if (!tsumugi::LintGame(game.folder, report, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    findings = report.findings.size();
+    benchmark::DoNotOptimize(report);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * game.scenarioBytes));
+  state.counters["scenario_MB"] = static_cast<double>(game.scenarioBytes) / (1024.0 * 1024.0);
+  state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_LintGame20MB)->Unit(benchmark::kMillisecond);
+
+// The engine's own compilation of the same folder, which lint starts with: what the checks add
+// is the difference.
+void BM_CompileOnly20MB(benchmark::State& state) {
+  const GeneratedGame& game = Game();
+  tsumugi::PosixFileSystem files;
+  files.SetWorkingDirectory(tsumugi::ByteString(game.folder.c_str()));
+  for (auto _ : state) {
+    tsumugi::ScenarioProgram program;
+    program.CompileFolder(files, tsumugi::ByteString("data"), tsumugi::ByteString(".txt"));
+    benchmark::DoNotOptimize(program);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * game.scenarioBytes));
+}
+BENCHMARK(BM_CompileOnly20MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1146 @@
+// The checks of tsumugi-tool lint over a compiled program. The program keeps one compiled line
+// per source line, so walking a file's compiled lines gives exact line numbers. Arguments are
+// read with the engine's own splitting and reference rules; only their values stay unknown.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "base/sjis.h"
+#include "lint.h"
+#include "lint_files.h"
+#include "lint_names.h"
+#include "script/arguments.h"
+#include "script/command_table.h"
+#include "script/expression_evaluator.h"
+#include "script/paths.h"
+#include "script/scenario_program.h"
+#include "script/user_commands.h"
+#include "vars/variable_store.h"
+
+namespace tsumugi {
+
+namespace {
+
+// What a line does to the flow of control, recorded while its arguments are checked and used
+// afterwards to find lines that can never run.
+enum class LineKind : uint8_t {
+  Empty,   // empty, comment or label line: compiled to nothing
+  Plain,   // text, or a command after which the next line runs
+  Jump,    // .jmp
+  End,     // .end
+  Return,  // .sub exit
+  Cas,     // .cas: goes on at a case line
+  Skip,    // .skp: goes on after the block's "."
+  Case,    // .==, .<, ... : a no-operation in normal flow
+  Else,    // .els
+  Close,   // "."
+};
+
+struct ScenarioFile {
+  ByteString key;
+  uint32_t begin = 0;  // offset of its first compiled line
+  int32_t lineCount = 0;
+  std::vector<int32_t> labelLines;    // 0-based lines of its labels
+  std::vector<int32_t> landingLines;  // 0-based lines that ";N" targets go on at
+  bool unknownLandings = false;       // a ";" target with a line number built at run time
+  std::vector<LineKind> kinds;
+};
+
+struct HookDefinition {
+  ByteString file;
+  int32_t line;
+  ByteString target;
+};
+
+struct HookUse {
+  ScenarioFile* file;
+  int32_t line;
+  int digit;
+};
+
+constexpr std::string_view kCaseWords[] = {".==", ".=", ".<", ".>", ".<=", ".>=", ".!=", ".<>"};
+constexpr std::string_view kNowKeys[] = {"year",   "month",  "day",         "weekday",   "hour",
+                                         "minute", "second", "millisecond", "systemtime"};
+constexpr std::string_view kConfigOnly[] = {".int", ".str", ".scr", ".bgc"};
+constexpr std::string_view kTxtColours[] = {"usual",       "usualshadow",    "selected",
+                                            "notselected", "selectedshadow", "notselectedshadow",
+                                            "shadow",      "transparency"};
+constexpr std::string_view kTprColours[] = {"usual", "shadow", "transparency"};
+constexpr std::string_view kFontNumbers[] = {"weight",  "italic", "underline", "strikeout", "edge",
+                                             "spacing", "size",   "leading",   "offset"};
+
+template <size_t N>
+bool OneOf(std::string_view word, const std::string_view (&words)[N]) {
+  return std::find(std::begin(words), std::end(words), word) != std::end(words);
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::string Quoted(std::string_view cp932) { return "\"" + ShowText(cp932) + "\""; }
+std::string Quoted(const ByteString& text) { return Quoted(text.view()); }
+
+ByteString Lowercased(const char* data, size_t n) {
+  ByteString s(data, n);
+  s.LowercaseAscii();
+  return s;
+}
+
+// The line count after ";", read as the engine reads it: a sign and the leading digits.
+int32_t ReadLineCount(const char* text) {
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  uint32_t value = 0;
+  while (*text >= '0' && *text <= '9') value = value * 10 + static_cast<uint32_t>(*text++ - '0');
+  return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+// A hook or user-command target without a file part names a place in whichever file calls it.
+bool IsRelativeTarget(const ByteString& target) {
+  return target.empty() || target[0] == ':' || target[0] == ';';
+}
+
+class Linter : public LintNameChecker::Sink {
+ public:
+  Linter(ScenarioProgram& program, FileSystem& files, const ByteString& dataPath)
+      : program_(program), media_(files), dataPath_(dataPath), names_(vars_, *this) {
+    realEvaluator_.Connect(&vars_, nullptr);
+  }
+
+  std::vector<LintFinding> Run();
+
+  void Report(LintSeverity severity, std::string message) override {
+    Add(severity, currentFile_ ? currentFile_->key : ByteString(), currentLine_ + 1,
+        std::move(message));
+  }
+
+ private:
+  using Handler = LineKind (Linter::*)();
+
+  void Add(LintSeverity severity, const ByteString& file, int32_t line, std::string message) {
+    findings_.push_back({file, line, severity, std::move(message)});
+  }
+  void Error(std::string message) { Report(LintSeverity::Error, std::move(message)); }
+  void Warning(std::string message) { Report(LintSeverity::Warning, std::move(message)); }
+  std::string Word() const { return ShowText(word_); }
+
+  void IndexFiles();
+  void BeginLine(ScenarioFile& file, int32_t line, const uint8_t* bytes, size_t size);
+  void CheckFile(ScenarioFile& file);
+  LineKind CheckLine();
+  void CheckText(const uint8_t* bytes, size_t size);
+  LineKind CheckUnknownCommand();
+  void CheckUserCommandCall(const UserCommand& command);
+  void CheckFlow(ScenarioFile& file);
+  void CheckHookUses();
+
+  // The configuration script.
+  void RunConfig(ScenarioFile& config);
+  ByteString ConfigString();
+  int32_t ConfigInt();
+  void Declare(bool integer);
+  void DeclareOne(const ByteString& name, bool integer, bool& reported);
+  void DefineUserCommand();
+
+  // Argument readers: the engine's readers, with the names checked instead of looked up.
+  const ByteString& Raw();
+  const ByteString& Str();
+  void Int();
+  void Ints(int count);
+  void Chain();
+  LintNameChecker::Target AssignTo(const ByteString& name);
+
+  // Jump targets.
+  void CheckTarget(const std::string& what, const ByteString& target, const ByteString& from);
+  bool TargetExists(const ByteString& from, const ByteString& target, std::string& why);
+  bool LineExists(const ByteString& fileKey, int32_t n, std::string& why);
+  std::string MissingLabel(const ByteString& fileKey, std::string_view label) const;
+  void NoteUnknownLanding(const ByteString& target, const ByteString& from);
+
+  // A media file named by a literal argument.
+  void CheckMedia(const ByteString& name, const char* extension, bool packed);
+
+  // One handler a command word.
+  LineKind Nothing() { return LineKind::Plain; }
+  LineKind OneInt() {
+    Int();
+    return LineKind::Plain;
+  }
+  LineKind TwoInts() {
+    Ints(2);
+    return LineKind::Plain;
+  }
+  LineKind ThreeInts() {
+    Ints(3);
+    return LineKind::Plain;
+  }
+  LineKind OneString() {
+    Str();
+    return LineKind::Plain;
+  }
+  LineKind RuntimeDef();
+  LineKind Lod();
+  LineKind Txt();
+  LineKind Tpr();
+  LineKind FontSetting(bool print);
+  LineKind Let();
+  LineKind Rnd();
+  LineKind Cmp();
+  LineKind Now();
+  LineKind Mst();
+  LineKind Picture();
+  LineKind Cur();
+  LineKind Avi();
+  LineKind Sound();
+  LineKind Cda();
+  LineKind ClickLabel();
+  LineKind End() { return LineKind::End; }
+  LineKind Jmp();
+  LineKind Sub();
+  LineKind Cas() {
+    Chain();
+    return LineKind::Cas;
+  }
+  LineKind Skp() { return LineKind::Skip; }
+  LineKind Case() {
+    Chain();
+    return LineKind::Case;
+  }
+  LineKind Slt();
+
+  ScenarioProgram& program_;
+  GameFileIndex media_;
+  ByteString dataPath_;
+  VariableStore vars_;
+  LintNameChecker names_;
+  ScriptEvaluator realEvaluator_;  // the configuration script's values are known
+  UserCommandTable userCommands_;
+  std::map<ByteString, ScenarioFile, ByteStringLess> files_;
+  std::unordered_map<std::string_view, Handler> handlers_;
+  // The keys of the program's label index (views into it), for the many look-ups of targets.
+  std::unordered_set<std::string_view> labelKeys_;
+  bool unknownLandingsEverywhere_ = false;
+  std::array<std::vector<HookDefinition>, 10> hookDefinitions_;
+  std::vector<HookUse> hookUses_;
+
+  ScenarioFile* currentFile_ = nullptr;
+  int32_t currentLine_ = 0;  // 0-based
+  ByteString line_;          // the current line, consumed from the front
+  ByteString word_;
+  ByteString raw_;
+  ByteString arg_;
+  ByteString key_;
+  std::vector<LintFinding> findings_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The walk
+
+std::vector<LintFinding> Linter::Run() {
+  static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
+      {".wat", &Linter::OneInt},     {".def", &Linter::RuntimeDef}, {".sav", &Linter::OneString},
+      {".lod", &Linter::Lod},        {".txt", &Linter::Txt},        {".tps", &Linter::ThreeInts},
+      {".tpr", &Linter::Tpr},        {".tsw", &Linter::Nothing},    {".thd", &Linter::Nothing},
+      {".let", &Linter::Let},        {".rnd", &Linter::Rnd},        {".cmp", &Linter::Cmp},
+      {".mst", &Linter::Mst},        {".pic", &Linter::Picture},    {".spr", &Linter::Picture},
+      {".now", &Linter::Now},        {".cap", &Linter::OneString},  {".cur", &Linter::Cur},
+      {".mcm", &Linter::TwoInts},    {".tct", &Linter::TwoInts},    {".tsp", &Linter::TwoInts},
+      {".avi", &Linter::Avi},        {".wav", &Linter::Sound},      {".mid", &Linter::Sound},
+      {".mp3", &Linter::Sound},      {".cda", &Linter::Cda},        {".lcl", &Linter::ClickLabel},
+      {".rcl", &Linter::ClickLabel}, {".clk", &Linter::TwoInts},    {".tcl", &Linter::TwoInts},
+      {".end", &Linter::End},        {".jmp", &Linter::Jmp},        {".sub", &Linter::Sub},
+      {".cas", &Linter::Cas},        {".skp", &Linter::Skp},        {".slt", &Linter::Slt},
+      {".==", &Linter::Case},        {".=", &Linter::Case},         {".<", &Linter::Case},
+      {".>", &Linter::Case},         {".<=", &Linter::Case},        {".>=", &Linter::Case},
+      {".!=", &Linter::Case},        {".<>", &Linter::Case},
+  };
+  // The engine's command table decides what is built in: a handler here for a word it lacks
+  // is dropped, and a word it has that no handler knows is taken without checking its arguments.
+  for (const auto& [word, handler] : kHandlers) {
+    if (FindCommand(word)) handlers_.emplace(word, handler);
+  }
+
+  IndexFiles();
+  if (program_.Labels().find(std::string_view("start")) == program_.Labels().end()) {
+    Add(LintSeverity::Error, ByteString(), 0,
+        "there is no scenario file \"start\", so the game cannot start");
+  }
+  // The configuration script runs once, before anything else, by its own rules.
+  ScenarioFile* config = nullptr;
+  if (auto found = files_.find(std::string_view("config")); found != files_.end()) {
+    config = &found->second;
+    RunConfig(*config);
+  }
+  for (auto& [key, file] : files_) {
+    if (&file != config) CheckFile(file);
+  }
+  CheckHookUses();
+  for (auto& [key, file] : files_) {
+    if (!file.kinds.empty()) CheckFlow(file);
+  }
+  std::stable_sort(findings_.begin(), findings_.end(),
+                   [](const LintFinding& a, const LintFinding& b) {
+                     if (a.file != b.file) return a.file.view() < b.file.view();
+                     return a.line < b.line;
+                   });
+  return std::move(findings_);
+}
+
+void Linter::IndexFiles() {
+  const uint8_t* code = program_.Code().data();
+  size_t size = program_.Code().size();
+  labelKeys_.reserve(program_.Labels().size());
+  for (const auto& [key, entry] : program_.Labels()) {
+    labelKeys_.insert(key.view());
+    if (FindFirstByte(key.c_str(), ':')) continue;  // a label: "file:label"
+    ScenarioFile file;
+    file.key = key;
+    file.begin = entry.offset;
+    size_t pos = entry.offset;
+    while (pos < size && code[pos] != kFileEndMark) {
+      const void* zero = std::memchr(code + pos, 0x00, size - pos);
+      if (!zero) break;
+      pos = static_cast<size_t>(static_cast<const uint8_t*>(zero) - code) + 1;
+      ++file.lineCount;
+    }
+    files_.emplace(key, std::move(file));
+  }
+  for (const auto& [key, entry] : program_.Labels()) {
+    const char* colon = FindFirstByte(key.c_str(), ':');
+    if (!colon) continue;
+    auto file =
+        files_.find(std::string_view(key.c_str(), static_cast<size_t>(colon - key.c_str())));
+    if (file != files_.end()) file->second.labelLines.push_back(entry.line);
+  }
+}
+
+void Linter::BeginLine(ScenarioFile& file, int32_t line, const uint8_t* bytes, size_t size) {
+  currentFile_ = &file;
+  currentLine_ = line;
+  line_.AssignBytes(reinterpret_cast<const char*>(bytes), size);
+  names_.BeginLine();
+}
+
+void Linter::CheckFile(ScenarioFile& file) {
+  const uint8_t* code = program_.Code().data();
+  size_t size = program_.Code().size();
+  file.kinds.assign(static_cast<size_t>(file.lineCount), LineKind::Empty);
+  size_t pos = file.begin;
+  for (int32_t i = 0; i < file.lineCount; ++i) {
+    const auto* zero = static_cast<const uint8_t*>(std::memchr(code + pos, 0x00, size - pos));
+    size_t length = static_cast<size_t>(zero - (code + pos));
+    const uint8_t* bytes = code + pos;
+    pos += length + 1;
+    if (length == 0) continue;
+    if (bytes[0] != '.') {
+      currentFile_ = &file;
+      currentLine_ = i;
+      names_.BeginLine();
+      CheckText(bytes, length);
+      file.kinds[static_cast<size_t>(i)] = LineKind::Plain;
+      continue;
+    }
+    BeginLine(file, i, bytes, length);
+    file.kinds[static_cast<size_t>(i)] = CheckLine();
+  }
+}
+
+void Linter::CheckText(const uint8_t* bytes, size_t size) {
+  if (std::memchr(bytes, ']', size)) {
+    line_.AssignBytes(reinterpret_cast<const char*>(bytes), size);
+    names_.ExpandReferences(line_);
+  }
+  // Most backslashes begin other escapes; the careful scan is needed only when one is followed
+  // by a digit (or when it is the trail byte of a double-byte character that is).
+  bool digitAfterBackslash = false;
+  for (const uint8_t* p = bytes; (p = static_cast<const uint8_t*>(std::memchr(
+                                      p, '\\', size - static_cast<size_t>(p - bytes))));) {
+    if (++p == bytes + size) break;
+    if (*p >= '0' && *p <= '9') {
+      digitAfterBackslash = true;
+      break;
+    }
+  }
+  if (!digitAfterBackslash) return;
+  // Escapes: a backslash takes the character after it, so "\\1" is no hook call.
+  for (size_t i = 0; i < size; ++i) {
+    if (IsLeadByte(bytes[i])) {
+      ++i;
+      continue;
+    }
+    if (bytes[i] != '\\' || i + 1 >= size) continue;
+    uint8_t c = bytes[++i];
+    if (c >= '0' && c <= '9') {
+      hookUses_.push_back({currentFile_, currentLine_, c - '0'});
+    } else if (IsLeadByte(c)) {
+      ++i;
+    }
+  }
+}
+
+LineKind Linter::CheckLine() {
+  NextArgument(word_, line_);
+  auto handler = handlers_.find(word_.view());
+  if (handler != handlers_.end()) return (this->*handler->second)();
+  if (word_ == ".els") return LineKind::Else;  // neither is a command of the table
+  if (word_ == ".") return LineKind::Close;
+  if (FindCommand(word_.view())) return LineKind::Plain;
+  return CheckUnknownCommand();
+}
+
+LineKind Linter::CheckUnknownCommand() {
+  auto user = userCommands_.find(word_);
+  if (user != userCommands_.end()) {
+    CheckUserCommandCall(user->second);
+    return LineKind::Plain;
+  }
+  std::string message = "unknown command " + Quoted(word_);
+  ByteString lower(word_);
+  lower.LowercaseAscii();
+  std::string_view word = word_.view();
+  if (lower != word_ && (FindCommand(lower.view()) || userCommands_.count(lower))) {
+    message += " (command words are case-sensitive: " + Quoted(lower) + ")";
+  } else if (OneOf(word, kConfigOnly)) {
+    message += " (it works only in the configuration script)";
+  } else {
+    std::string_view longest;
+    for (std::string_view op : kCaseWords) {
+      if (StartsWith(word, op) && op.size() > longest.size()) longest = op;
+    }
+    if (!longest.empty()) message += " (a blank must follow " + Quoted(longest) + ")";
+  }
+  Error(std::move(message));
+  return LineKind::Plain;
+}
+
+void Linter::CheckUserCommandCall(const UserCommand& command) {
+  for (const UserCommandParam& param : command.parameters) {
+    if (param.kind == VariableKind::Int) {
+      Int();
+    } else {
+      Str();
+    }
+  }
+  const ByteString& target = command.target;
+  if (target.empty() || target == "exit" || target == "delete") return;
+  // The call is a .sub from the calling line, which reads the target again.
+  ByteString expanded(target);
+  names_.ExpandReferences(expanded);
+  if (HasUnknownValue(expanded)) {
+    NoteUnknownLanding(expanded, currentFile_->key);
+  } else if (IsRelativeTarget(expanded)) {
+    CheckTarget("user command " + Word(), expanded, currentFile_->key);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flow of control
+
+void Linter::CheckFlow(ScenarioFile& file) {
+  size_t count = file.kinds.size();
+  std::vector<bool> landing(count, false);
+  for (int32_t line : file.labelLines) {
+    if (line >= 0 && static_cast<size_t>(line) < count) landing[static_cast<size_t>(line)] = true;
+  }
+  for (int32_t line : file.landingLines) {
+    if (line >= 0 && static_cast<size_t>(line) < count) landing[static_cast<size_t>(line)] = true;
+  }
+  bool quiet = file.unknownLandings || unknownLandingsEverywhere_;
+  struct OpenBlock {
+    int32_t line;
+    bool reached;  // the .cas line itself can run, so its case lines can be matched
+  };
+  std::vector<OpenBlock> open;
+  bool live = true;  // whether the line before can go on into this one
+  bool deadReported = false;
+  int32_t deadSince = 0;
+  const char* deadCause = "";
+  currentFile_ = &file;
+
+  // A transfer inside lines that cannot run anyway does not start a new stretch of them.
+  auto stop = [&](int32_t line, const char* cause) {
+    if (!live) return;
+    live = false;
+    deadReported = false;
+    deadSince = line;
+    deadCause = cause;
+  };
+  auto runs = [&](int32_t line) {
+    if (live || deadReported || quiet) return;
+    deadReported = true;
+    currentLine_ = line;
+    std::string since = std::to_string(deadSince + 1);
+    std::string why = std::strcmp(deadCause, ".cas") == 0
+                          ? "the .cas on line " + since + " goes on at its case lines"
+                          : "it follows " + std::string(deadCause) + " on line " + since +
+                                " with no label between";
+    Warning("this line can never run (" + why + ")");
+  };
+  auto marker = [&](int32_t line, const char* word) {
+    currentLine_ = line;
+    if (open.empty()) {
+      Error(std::string("\"") + word + "\" outside a .cas block is an unknown command");
+      return;
+    }
+    if (live) {
+      Error(std::string("\"") + word +
+            "\" is reached by running on from the line before, where it is an unknown command "
+            "(end the case before it with .skp)");
+    }
+    live = live || open.back().reached;
+  };
+
+  for (size_t i = 0; i < count; ++i) {
+    auto line = static_cast<int32_t>(i);
+    if (landing[i]) live = true;
+    switch (file.kinds[i]) {
+      case LineKind::Empty:
+        break;
+      case LineKind::Plain:
+        runs(line);
+        break;
+      case LineKind::Case:
+        if (open.empty()) {
+          runs(line);
+          currentLine_ = line;
+          Warning("a case line outside a .cas block does nothing");
+        } else {
+          live = live || open.back().reached;
+        }
+        break;
+      case LineKind::Else:
+        marker(line, ".els");
+        break;
+      case LineKind::Close:
+        marker(line, ".");
+        if (!open.empty()) open.pop_back();
+        break;
+      case LineKind::Cas:
+        runs(line);
+        open.push_back({line, live});
+        stop(line, ".cas");
+        break;
+      case LineKind::Skip:
+        runs(line);
+        if (open.empty()) {
+          currentLine_ = line;
+          Error(".skp outside a .cas block (it skips to the next \".\" line)");
+        }
+        stop(line, ".skp");
+        break;
+      case LineKind::Jump:
+        runs(line);
+        stop(line, ".jmp");
+        break;
+      case LineKind::End:
+        runs(line);
+        stop(line, ".end");
+        break;
+      case LineKind::Return:
+        runs(line);
+        stop(line, ".sub exit");
+        break;
+    }
+  }
+  for (const OpenBlock& block : open) {
+    currentLine_ = block.line;
+    Error(".cas block is not closed by a \".\" line");
+  }
+}
+
+void Linter::CheckHookUses() {
+  for (const HookUse& use : hookUses_) {
+    currentFile_ = use.file;
+    currentLine_ = use.line;
+    const auto& definitions = hookDefinitions_[static_cast<size_t>(use.digit)];
+    std::string escape = "\"\\" + std::to_string(use.digit) + "\"";
+    if (definitions.empty()) {
+      Warning("text escape " + escape + " calls hook " + std::to_string(use.digit) +
+              ", which no .def sets (it calls the start of this file)");
+      continue;
+    }
+    // Hooks set in this file are the ones in force here, if there are any.
+    bool local = std::any_of(definitions.begin(), definitions.end(),
+                             [&](const HookDefinition& d) { return d.file == use.file->key; });
+    std::string firstWhy;
+    const HookDefinition* first = nullptr;
+    bool fits = false;
+    for (const HookDefinition& d : definitions) {
+      if (local && d.file != use.file->key) continue;
+      if (HasUnknownValue(d.target) || !IsRelativeTarget(d.target)) {
+        fits = true;  // checked where it was set
+        break;
+      }
+      std::string why;
+      if (TargetExists(use.file->key, d.target, why)) {
+        fits = true;
+        break;
+      }
+      if (!first) {
+        first = &d;
+        firstWhy = why;
+      }
+    }
+    if (!fits && first) {
+      Error("text escape " + escape + " calls " + Quoted(first->target) + " (set by .def on line " +
+            std::to_string(first->line + 1) + " of " + ShowText(first->file) +
+            "), which does not exist here (" + firstWhy + ")");
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The configuration script
+
+ByteString Linter::ConfigString() {
+  NextArgument(raw_, line_);
+  ByteString checked(raw_);
+  names_.ExpandReferences(checked);
+  ByteString value(raw_);
+  ExpandVariableRefs(value, realEvaluator_);
+  arg_ = checked;
+  return value;
+}
+
+int32_t Linter::ConfigInt() {
+  ByteString value = ConfigString();
+  names_.CheckExpression(arg_);
+  return value.empty() ? 0 : realEvaluator_.Evaluate(value.c_str());
+}
+
+void Linter::RunConfig(ScenarioFile& config) {
+  const uint8_t* code = program_.Code().data();
+  size_t size = program_.Code().size();
+  size_t pos = config.begin;
+  for (int32_t i = 0; i < config.lineCount; ++i) {
+    const auto* zero = static_cast<const uint8_t*>(std::memchr(code + pos, 0x00, size - pos));
+    size_t length = static_cast<size_t>(zero - (code + pos));
+    const uint8_t* bytes = code + pos;
+    pos += length + 1;
+    if (length == 0) continue;
+    BeginLine(config, i, bytes, length);
+    if (bytes[0] != '.') {
+      Warning("text in the configuration script is never shown");
+      continue;
+    }
+    NextArgument(word_, line_);
+    if (word_ == ".int" || word_ == ".str") {
+      Declare(word_ == ".int");
+    } else if (word_ == ".scr") {
+      ConfigInt();
+    } else if (word_ == ".bgc" || word_ == ".cap") {
+      ConfigString();
+    } else if (word_ == ".cur") {
+      ByteString value = ConfigString();
+      if (value != "show" && value != "hide" && value != "normal") {
+        CheckMedia(value, ".cur", false);
+      }
+    } else if (word_ == ".def") {
+      DefineUserCommand();
+    } else {
+      Warning(Quoted(word_) + " is ignored in the configuration script");
+    }
+  }
+}
+
+void Linter::Declare(bool integer) {
+  for (;;) {
+    ByteString name(Raw());
+    if (name.empty()) return;
+    const char* bracket = FindFirstByte(name.c_str(), '[');
+    bool reported = false;
+    if (!bracket) {
+      DeclareOne(name, integer, reported);
+      continue;
+    }
+    // name[count]: the count is expanded and evaluated now, when every integer is still 0.
+    size_t baseLength = static_cast<size_t>(bracket - name.c_str());
+    ByteString checked(bracket);
+    names_.ExpandReferences(checked);
+    names_.CheckExpression(checked);
+    ByteString count(bracket);
+    ExpandVariableRefs(count, realEvaluator_);
+    int32_t n = realEvaluator_.Evaluate(count.c_str());
+    if (n <= 0) Warning(Quoted(name) + " declares no variable (its count is not above 0)");
+    n = std::min<int32_t>(n, 1000000);  // the engine's own limit
+    for (int32_t i = 0; i < n; ++i) {
+      ByteString element(name.c_str(), baseLength);
+      element.AppendInt(i);
+      DeclareOne(element, integer, reported);
+    }
+  }
+}
+
+void Linter::DeclareOne(const ByteString& name, bool integer, bool& reported) {
+  VariableKind before = vars_.KindOf(name);
+  if (before == VariableKind::None && (vars_.FindInt(name) || vars_.FindString(name)) &&
+      !reported) {
+    reported = true;
+    Warning(Quoted(name) + " is a system variable: reading it always gives the engine's value");
+  }
+  if (integer ? vars_.DeclareInt(name) : vars_.DeclareString(name)) return;
+  if (reported) return;
+  reported = true;
+  bool same = (before == VariableKind::Int) == integer;
+  Warning(same ? Quoted(name) + " is declared twice"
+               : Quoted(name) + " is already a" + (integer ? " string" : "n integer") +
+                     " variable and stays one");
+}
+
+void Linter::DefineUserCommand() {
+  ByteString word = ConfigString();
+  UserCommand command;
+  command.target = ConfigString();
+  for (;;) {
+    ByteString name = ConfigString();
+    if (name.empty()) break;
+    VariableKind kind = vars_.KindOf(name);
+    if (kind == VariableKind::None) {
+      Error(".def parameter " + Quoted(name) +
+            " is not declared before this line, so the game does not start");
+      continue;
+    }
+    command.parameters.push_back({kind, std::move(name)});
+  }
+  if (FindCommand(word.view())) {
+    Warning("user command " + Quoted(word) + " is never called: " + Quoted(word) +
+            " is a built-in command");
+  } else if (!word.empty() && word[0] == '\\') {
+    Warning("user command " + Quoted(word) +
+            " can never be called: the text escapes' hooks are set by .def in scenario files");
+  } else if (word.empty() || word[0] != '.') {
+    Warning("user command " + Quoted(word) +
+            " can never be called: command words begin with \".\"");
+  }
+  const ByteString& target = command.target;
+  if (!target.empty() && target != "exit" && target != "delete" && !IsRelativeTarget(target)) {
+    CheckTarget("user command " + ShowText(word), target, currentFile_->key);
+  }
+  userCommands_[word] = std::move(command);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Arguments
+
+const ByteString& Linter::Raw() {
+  NextArgument(arg_, line_);
+  return arg_;
+}
+
+const ByteString& Linter::Str() {
+  NextArgument(arg_, line_);
+  names_.ExpandReferences(arg_);
+  return arg_;
+}
+
+void Linter::Int() {
+  Str();
+  names_.CheckExpression(arg_);
+}
+
+void Linter::Ints(int count) {
+  for (int i = 0; i < count; ++i) Int();
+}
+
+void Linter::Chain() {
+  Int();
+  while (!line_.empty()) {
+    Str();  // the operator
+    Int();
+  }
+}
+
+LintNameChecker::Target Linter::AssignTo(const ByteString& name) {
+  LintNameChecker::Target target = names_.AssignmentTarget(name);
+  if (target == LintNameChecker::Target::None) {
+    if (HasUnknownValue(name)) {
+      Error(Word() + " stores into " + Quoted(name) + ", but no variable is declared for it");
+    } else if (vars_.FindInt(name) || vars_.FindString(name)) {
+      Error(Word() + " stores into " + Quoted(name) +
+            ", a system variable, which only the engine sets");
+    } else {
+      Error(Word() + " stores into " + Quoted(name) + ", which is not declared");
+    }
+  }
+  return target;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Jump targets
+
+void Linter::CheckTarget(const std::string& what, const ByteString& target,
+                         const ByteString& from) {
+  if (HasUnknownValue(target)) {
+    NoteUnknownLanding(target, from);
+    return;
+  }
+  std::string why;
+  if (!TargetExists(from, target, why)) {
+    Error(what + " target " + Quoted(target) + " does not exist (" + why + ")");
+  }
+}
+
+bool Linter::TargetExists(const ByteString& from, const ByteString& target, std::string& why) {
+  if (target.empty()) return true;  // the start of the current file
+  const char* text = target.c_str();
+  auto labels = [this](const ByteString& key) { return labelKeys_.count(key.view()); };
+  ByteString& key = key_;
+  if (text[0] == ':') {
+    key = from;
+    key.Append(target);
+    if (labels(key)) return true;
+    why = MissingLabel(from, target.view().substr(1));
+    return false;
+  }
+  if (const char* colon = FindLastByte(text, ':')) {
+    size_t fileLength = static_cast<size_t>(colon - text);
+    key.AssignBytes(text, target.size());
+    LowercaseAscii(key.data(), fileLength);
+    if (labels(key)) return true;
+    ByteString file(key.data(), fileLength);
+    if (!files_.count(file)) {
+      why = "no scenario file " + Quoted(file);
+    } else {
+      why = MissingLabel(file, std::string_view(colon + 1));
+    }
+    return false;
+  }
+  if (text[0] == ';') return LineExists(from, ReadLineCount(text + 1), why);
+  if (const char* semicolon = FindLastByte(text, ';')) {
+    return LineExists(Lowercased(text, static_cast<size_t>(semicolon - text)),
+                      ReadLineCount(semicolon + 1), why);
+  }
+  key.AssignBytes(text, target.size());
+  key.LowercaseAscii();
+  if (labels(key)) return true;
+  why = "no scenario file " + Quoted(key);
+  return false;
+}
+
+bool Linter::LineExists(const ByteString& fileKey, int32_t n, std::string& why) {
+  auto file = files_.find(fileKey);
+  if (file == files_.end()) {
+    why = "no scenario file " + Quoted(fileKey);
+    return false;
+  }
+  if (n < 0) {
+    why = "a line number cannot be negative";
+    return false;
+  }
+  // Going on after the first n lines needs a line n + 1, except that 0 is always the start.
+  if (n > 0 && file->second.lineCount <= n) {
+    why = ShowText(fileKey) + " has only " + std::to_string(file->second.lineCount) + " lines";
+    return false;
+  }
+  file->second.landingLines.push_back(n);
+  return true;
+}
+
+std::string Linter::MissingLabel(const ByteString& fileKey, std::string_view label) const {
+  std::string why = "no label " + Quoted(label) + " in " + ShowText(fileKey);
+  // A label that differs only in letter case or surrounding blanks is what was meant.
+  auto normal = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    std::string out(s);
+    LowercaseAscii(out.data(), out.size());
+    return out;
+  };
+  std::string wanted = normal(label);
+  ByteString prefix(fileKey);
+  prefix.AppendByte(':');
+  const LabelIndex& labels = program_.Labels();
+  for (auto it = labels.lower_bound(prefix); it != labels.end(); ++it) {
+    std::string_view key = it->first.view();
+    if (!StartsWith(key, prefix.view())) break;
+    std::string_view name = key.substr(prefix.size());
+    if (normal(name) == wanted) {
+      why += "; there is " + Quoted(":" + std::string(name)) + " on line " +
+             std::to_string(it->second.line + 1);
+      break;
+    }
+  }
+  return why;
+}
+
+void Linter::NoteUnknownLanding(const ByteString& target, const ByteString& from) {
+  // A target made at run time can name a line number only where a ";" is written.
+  const char* text = target.c_str();
+  if (FindLastByte(text, ':')) return;
+  const char* semicolon = FindLastByte(text, ';');
+  if (!semicolon) return;
+  ByteString file = Lowercased(text, static_cast<size_t>(semicolon - text));
+  if (file.empty()) file = from;
+  if (HasUnknownValue(file)) {
+    unknownLandingsEverywhere_ = true;
+    return;
+  }
+  auto found = files_.find(file);
+  if (found != files_.end()) found->second.unknownLandings = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Media files
+
+void Linter::CheckMedia(const ByteString& name, const char* extension, bool packed) {
+  if (HasUnknownValue(name)) return;
+  if (name.empty()) {
+    Error(Word() + " names no file");
+    return;
+  }
+  ByteString path;
+  if (!MediaFilePath(name, dataPath_, extension, path)) {
+    Error(Word() + " file " + Quoted(name) + " makes a path longer than " +
+          std::to_string(kMaxPath) + " bytes");
+    return;
+  }
+  if (packed ? media_.ResourceExists(path) : media_.FileExists(path)) return;
+  std::string where = Quoted(path);
+  if (packed) where += " or " + Quoted(GameFileIndex::PackedPath(path));
+  Error(Word() + " file " + Quoted(name) + " does not exist (looked for " + where + ")");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+LineKind Linter::RuntimeDef() {
+  ByteString first(Str());
+  if (first == "\\t" || first == "\\T" || first == "\\c" || first == "\\C") {
+    Ints(2);
+  } else if (first.size() == 2 && first[0] == '\\' && first[1] >= '0' && first[1] <= '9') {
+    ByteString target(Str());
+    hookDefinitions_[first[1] - '0'].push_back({currentFile_->key, currentLine_, target});
+    // A hook without a file part is checked in each file that calls it.
+    if (HasUnknownValue(target) || !IsRelativeTarget(target)) {
+      CheckTarget("hook " + ShowText(first), target, currentFile_->key);
+    }
+  } else if (!HasUnknownValue(first)) {
+    Warning(".def " + Quoted(first) +
+            (first.empty() || first[0] == '.'
+                 ? " does nothing here: user commands are defined in the configuration script"
+                 : " does nothing (it sets \\t, \\T, \\c, \\C or a hook \\0 to \\9)"));
+  }
+  return LineKind::Plain;
+}
+
+LineKind Linter::Lod() {
+  Str();
+  const ByteString& name = Str();
+  if (!name.empty()) AssignTo(ByteString(name));
+  return LineKind::Plain;
+}
+
+LineKind Linter::Txt() {
+  ByteString keyword(Str());
+  if (HasUnknownValue(keyword)) return LineKind::Plain;
+  if (keyword == "space") {
+    ByteString what(Str());
+    if (what == "size") {
+      Ints(3);
+    } else if (what == "pos") {
+      Ints(2);
+    } else if (!HasUnknownValue(what)) {
+      Warning(".txt space " + Quoted(what) + " does nothing (size or pos)");
+    }
+    return LineKind::Plain;
+  }
+  if (keyword == "font") return FontSetting(false);
+  Warning(".txt " + Quoted(keyword) + " does nothing (space or font)");
+  return LineKind::Plain;
+}
+
+LineKind Linter::Tpr() {
+  ByteString first(Str());
+  if (HasUnknownValue(first)) return LineKind::Plain;
+  if (first == "screen" || StartsWith(first.view(), "off")) {
+    Ints(2);
+    Str();
+    return LineKind::Plain;
+  }
+  if (first == "font") return FontSetting(true);
+  Warning(".tpr " + Quoted(first) + " does nothing (screen, offN or font)");
+  return LineKind::Plain;
+}
+
+LineKind Linter::FontSetting(bool print) {
+  ByteString what(Str());
+  std::string command = print ? ".tpr font " : ".txt font ";
+  if (HasUnknownValue(what)) return LineKind::Plain;
+  if (what == "name") {
+    Str();
+  } else if (what == "color") {
+    ByteString colour(Str());
+    bool known = print ? OneOf(colour.view(), kTprColours) : OneOf(colour.view(), kTxtColours);
+    if (known) {
+      Str();
+    } else if (!HasUnknownValue(colour)) {
+      Warning(command + "color " + Quoted(colour) + " does nothing");
+    }
+  } else if (OneOf(what.view(), kFontNumbers) || what == "magnification" ||
+             (print && what == "align")) {
+    Int();
+  } else {
+    Warning(command + Quoted(what) + " does nothing");
+  }
+  return LineKind::Plain;
+}
+
+LineKind Linter::Let() {
+  ByteString name(Str());
+  Raw();
+  switch (AssignTo(name)) {
+    case LintNameChecker::Target::Int:
+      Chain();
+      break;
+    case LintNameChecker::Target::String:
+      Str();
+      break;
+    case LintNameChecker::Target::Unknown:
+      while (!line_.empty()) Str();
+      break;
+    case LintNameChecker::Target::None:
+      break;  // the engine reads no value then
+  }
+  return LineKind::Plain;
+}
+
+LineKind Linter::Rnd() {
+  ByteString name(Str());
+  Raw();
+  Int();
+  Raw();
+  Int();
+  AssignTo(name);
+  return LineKind::Plain;
+}
+
+LineKind Linter::Cmp() {
+  ByteString name(Str());
+  Str();
+  Str();
+  AssignTo(name);
+  return LineKind::Plain;
+}
+
+LineKind Linter::Now() {
+  ByteString name(Str());
+  Raw();
+  ByteString key(Str());
+  if (!HasUnknownValue(key) && !OneOf(key.view(), kNowKeys)) {
+    Warning(".now key " + Quoted(key) + " is unknown and gives 0");
+  }
+  if (AssignTo(name) == LintNameChecker::Target::String) {
+    Warning(".now stores only into integer variables, and " + Quoted(name) + " is a string");
+  }
+  return LineKind::Plain;
+}
+
+LineKind Linter::Mst() {
+  ByteString first(Str());
+  if (first == "delete") return LineKind::Plain;
+  CheckMedia(first, ".bmp", true);
+  ByteString second(Str());
+  CheckMedia(second, ".bmp", true);
+  Ints(4);
+  return LineKind::Plain;
+}
+
+LineKind Linter::Picture() {
+  ByteString destination(Str());
+  ByteString source(Str());
+  Ints(10);
+  if (!HasUnknownValue(destination) && destination != "screen" &&
+      !StartsWith(destination.view(), "off")) {
+    Error(Word() + " destination " + Quoted(destination) +
+          " is neither \"screen\" nor an offscreen (\"off\" and a number)");
+  }
+  if (HasUnknownValue(source) || source == "screen" || StartsWith(source.view(), "off")) {
+    return LineKind::Plain;
+  }
+  if (!source.empty() && source[0] == '#') {
+    if (word_ == ".spr") Error(".spr cannot take a colour as its source");
+    return LineKind::Plain;
+  }
+  CheckMedia(source, ".bmp", true);
+  return LineKind::Plain;
+}
+
+LineKind Linter::Cur() {
+  ByteString value(Str());
+  if (value != "show" && value != "hide" && value != "normal") CheckMedia(value, ".cur", false);
+  return LineKind::Plain;
+}
+
+LineKind Linter::Avi() {
+  ByteString name(Str());
+  CheckMedia(name, ".avi", false);
+  Ints(3);
+  return LineKind::Plain;
+}
+
+LineKind Linter::Sound() {
+  ByteString name(Str());
+  if (name != "stop") {
+    if (word_ == ".wav") CheckMedia(name, ".wav", false);
+    if (word_ == ".mid") CheckMedia(name, ".mid", true);  // MIDI files may come packed too
+    if (word_ == ".mp3") CheckMedia(name, ".mp3", false);
+    Int();
+  }
+  return LineKind::Plain;
+}
+
+LineKind Linter::Cda() {
+  const ByteString& track = Str();
+  if (track != "stop") {
+    names_.CheckExpression(track);
+    Int();
+  }
+  return LineKind::Plain;
+}
+
+LineKind Linter::ClickLabel() {
+  ByteString label(Str());
+  if (label == "delete") return LineKind::Plain;
+  CheckTarget(Word(), label, currentFile_->key);
+  Int();
+  return LineKind::Plain;
+}
+
+LineKind Linter::Jmp() {
+  CheckTarget(".jmp", ByteString(Str()), currentFile_->key);
+  return LineKind::Jump;
+}
+
+LineKind Linter::Sub() {
+  ByteString target(Str());
+  if (target == "exit") return LineKind::Return;
+  if (target == "delete") return LineKind::Plain;
+  CheckTarget(".sub", target, currentFile_->key);
+  return LineKind::Plain;
+}
+
+LineKind Linter::Slt() {
+  ByteString keyword(Str());
+  if (keyword == "add") {
+    Str();
+    CheckTarget("choice", ByteString(Str()), currentFile_->key);
+  } else if (keyword != "delete" && keyword != "exec" && !HasUnknownValue(keyword)) {
+    Warning(".slt " + Quoted(keyword) + " does nothing (add, delete or exec)");
+  }
+  return LineKind::Plain;
+}
+
+}  // namespace
+
+std::vector<LintFinding> LintProgram(ScenarioProgram& program, FileSystem& files,
+                                     const ByteString& dataPath) {
+  Linter linter(program, files, dataPath);
+  return linter.Run();
+}
+
+}  // namespace tsumugi

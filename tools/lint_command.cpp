@@ -1,0 +1,134 @@
+// lint GAME: the game's scenario checked without running it; one line a finding, then a count.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "base/sjis.h"
+#include "base/text_encoding.h"
+#include "lint.h"
+#include "platform/posix/game_location.h"
+#include "platform/posix/posix_file_system.h"
+#include "script/scenario_program.h"
+#include "script/settings.h"
+#include "tool_commands.h"
+
+namespace tsumugi {
+
+namespace {
+
+// A host path as an editor wants it: relative to the current directory when it lies below it.
+std::string ShownPath(const std::string& host) {
+  std::error_code code;
+  std::string here = std::filesystem::current_path(code).string();
+  if (!code && !here.empty()) {
+    if (host == here) return ".";
+    if (here.back() != '/') here += '/';
+    if (host.compare(0, here.size(), here) == 0 && host.size() > here.size()) {
+      return host.substr(here.size());
+    }
+  }
+  return host;
+}
+
+std::string Plural(size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+}  // namespace
+
+bool LintGame(const std::string& game, LintReport& report, std::string& error) {
+  GameLocation location;
+  if (!LocateGame(game, location, error)) return false;
+  PosixFileSystem files;
+  if (!files.SetWorkingDirectory(ByteString(location.folder.c_str()))) {
+    error = "cannot enter the game folder " + location.folder;
+    return false;
+  }
+  Settings settings;
+  settings.settingsFile = location.settingsFile;
+  ReadFolderSettings(files, settings);
+
+  report = LintReport();
+  report.gamePath = ShownPath(location.folder);
+  std::vector<LintFinding> setup;
+  auto gameError = [&](std::string message) {
+    setup.push_back({ByteString(), 0, LintSeverity::Error, std::move(message)});
+  };
+  const ByteString& scenario = settings.scenarioPath;
+  std::string shownScenario = "\"" + Cp932ToUtf8(scenario.view()) + "\"";
+  ScenarioProgram program;
+  bool folder = false;
+  switch (files.Classify(scenario)) {
+    case PathKind::Missing:
+      gameError("the scenario folder " + shownScenario + " does not exist");
+      break;
+    case PathKind::File:
+      if (!program.LoadCompiledFile(files, scenario)) {
+        gameError("the precompiled scenario " + shownScenario + " cannot be read");
+      }
+      break;
+    case PathKind::Folder:
+      folder = true;
+      program.CompileFolder(files, scenario, settings.scenarioExtension);
+      break;
+  }
+
+  report.findings = LintProgram(program, files, settings.dataPath);
+  report.findings.insert(report.findings.begin(), setup.begin(), setup.end());
+  for (const auto& [key, entry] : program.Labels()) {
+    if (FindFirstByte(key.c_str(), ':')) continue;
+    if (!folder) {
+      report.filePaths[key] = Cp932ToUtf8(key.view());
+      continue;
+    }
+    // The key is the file's path below the folder, lowercased and without the extension; the
+    // look-up ignores case, so it finds the file as it is written on disk.
+    ByteString path(scenario);
+    path.AppendByte('\\');
+    path.Append(key);
+    path.Append(settings.scenarioExtension);
+    report.filePaths[key] = ShownPath(files.Resolve(path));
+  }
+  for (const LintFinding& finding : report.findings) {
+    (finding.severity == LintSeverity::Error ? report.errors : report.warnings)++;
+  }
+  return true;
+}
+
+std::string FormatLintReport(const LintReport& report) {
+  std::string out;
+  for (const LintFinding& finding : report.findings) {
+    auto path = report.filePaths.find(finding.file);
+    if (finding.file.empty()) {
+      out += report.gamePath;
+    } else {
+      out += path != report.filePaths.end() ? path->second : Cp932ToUtf8(finding.file.view());
+    }
+    if (finding.line > 0) out += ":" + std::to_string(finding.line);
+    out += finding.severity == LintSeverity::Error ? ": error: " : ": warning: ";
+    out += finding.message;
+    out += '\n';
+  }
+  out += Plural(report.errors, "error") + ", " + Plural(report.warnings, "warning") + "\n";
+  return out;
+}
+
+int RunLint(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: tsumugi-tool lint GAME\n");
+    return 2;
+  }
+  LintReport report;
+  std::string error;
+  if (!LintGame(argv[1], report, error)) {
+    std::fprintf(stderr, "lint: %s\n", error.c_str());
+    return 2;
+  }
+  std::string text = FormatLintReport(report);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fflush(stdout) != 0) return 2;
+  return report.errors > 0 ? 1 : 0;
+}
+
+}  // namespace tsumugi
