@@ -17,6 +17,7 @@
 #include "platform/common/stream_log_sink.h"
 #include "platform/ffmpeg/ffmpeg_movie_device.h"
 #include "platform/fluidsynth/fluid_synth_midi_out.h"
+#include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/audio_log.h"
 #include "platform/headless/headless_media_devices.h"
 #include "platform/headless/headless_platform.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
   platform.codecs = &codecs;
   platform.plugins = &plugins;
   platform.cursorPng = &cursorPng;
+  // Fonts are files, not devices: both backends draw text the same way.
+  FreeTypeFontRasterizer fonts;
+  platform.fonts = &fonts;
 
   // The record file outlives the backend that writes into it.
   std::unique_ptr<std::ofstream> recordFile;

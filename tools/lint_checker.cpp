@@ -15,6 +15,7 @@
 #include "lint_names.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
+#include "script/control_flow.h"
 #include "script/expression_evaluator.h"
 #include "script/paths.h"
 #include "script/scenario_program.h"
@@ -91,14 +92,6 @@ ByteString Lowercased(const char* data, size_t n) {
   return s;
 }
 
-// The line count after ";", read as the engine reads it: a sign and the leading digits.
-int32_t ReadLineCount(const char* text) {
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  uint32_t value = 0;
-  while (*text >= '0' && *text <= '9') value = value * 10 + static_cast<uint32_t>(*text++ - '0');
-  return static_cast<int32_t>(negative ? 0u - value : value);
-}
 
 // A hook or user-command target without a file part names a place in whichever file calls it.
 bool IsRelativeTarget(const ByteString& target) {

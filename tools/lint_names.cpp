@@ -12,39 +12,6 @@ namespace {
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
-bool IsWordByte(uint8_t c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-// The end of an operand's token from i, as the expression reader takes it: word bytes and
-// double-byte pairs.
-size_t TokenEnd(const uint8_t* p, size_t i) {
-  for (;;) {
-    uint8_t c = p[i];
-    if (IsWordByte(c)) {
-      ++i;
-    } else if (IsLeadByte(c)) {
-      ++i;
-      if (p[i] != 0) ++i;
-    } else {
-      return i;
-    }
-  }
-}
-
-// The last `byte` in [text, limit), scanning from the start so that double-byte pairs are
-// stepped over, as the engine's reference search does.
-const char* FindLastByteBefore(const char* text, const char* limit, uint8_t byte) {
-  const char* found = nullptr;
-  for (const char* p = text; p < limit && *p; ++p) {
-    if (static_cast<uint8_t>(*p) == byte) found = p;
-    if (IsLeadByte(*p)) {
-      if (!p[1]) break;
-      ++p;
-    }
-  }
-  return found;
-}
 
 std::string_view BeforeUnknownValue(const ByteString& name) {
   return name.view().substr(0, name.view().find(kUnknownValue));
@@ -132,7 +99,7 @@ void LintNameChecker::CheckReference(ByteString& reference) {
     return;
   }
   // A name built from a reference, such as [name[i]]: either kind of array will do.
-  size_t end = TokenEnd(reference.bytes(), 0);
+  size_t end = OperandTokenEnd(reference.bytes(), 0);
   if (end == reference.size() && !IsDigit(reference[0])) {
     std::string_view base = BeforeUnknownValue(reference);
     if (!base.empty() && !ArrayDeclared(base, true, true) && FirstReport(reference)) {
@@ -150,7 +117,7 @@ void LintNameChecker::CheckExpression(const ByteString& text) {
   // operand, without building the expression.
   const uint8_t* p = text.bytes();
   size_t start = (p[0] == '+' || p[0] == '-') ? 1 : 0;
-  size_t end = TokenEnd(p, start);
+  size_t end = OperandTokenEnd(p, start);
   if (end == text.size()) {
     if (end > start && IsDigit(p[start])) return;
     name_.AssignBytes(text.data() + start, end - start);
@@ -163,7 +130,7 @@ void LintNameChecker::CheckExpression(const ByteString& text) {
 size_t LintNameChecker::NameEvaluator::ReadOperand(const char* text, int32_t& value) {
   const auto* p = reinterpret_cast<const uint8_t*>(text);
   size_t start = (p[0] == '+' || p[0] == '-') ? 1 : 0;
-  size_t end = TokenEnd(p, start);
+  size_t end = OperandTokenEnd(p, start);
   value = 0;
   if (end > start && IsDigit(p[start])) return end;  // a number
   checker_.name_.AssignBytes(text + start, end - start);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/sjis.h"
+#include "script/integer_arithmetic.h"
 
 namespace tsumugi {
 
@@ -17,6 +18,8 @@ Engine::Engine(const Platform& p) : platform(p) {
   media.mp3 = std::make_unique<CMIDIOutput>(p.mpegVideo, log);
   media.cd = std::make_unique<CCDDA>(p.cdAudio, log);
   media.movie = std::make_unique<CAVIOutput>(p.aviVideo, log);
+  text.window.SetFontRasterizer(platform.fonts);
+  text.printWindow.SetFontRasterizer(platform.fonts);
 }
 
 void Engine::ReportScriptError(const char* message) {
@@ -102,6 +105,35 @@ ByteString Engine::CurFile() { return program.CurrentFileKey(); }
 
 ByteString Engine::LastFile() {
   return interp.subroutines.Empty() ? ByteString() : interp.subroutines.Top().file;
+}
+
+int32_t Engine::CurTextX() { return WrapAdd(text.window.WindowX(), text.window.PenX()); }
+int32_t Engine::CurTextY() { return WrapAdd(text.window.WindowY(), text.window.PenY()); }
+int32_t Engine::LastTextX() { return WrapAdd(text.window.WindowX(), text.window.LastX()); }
+int32_t Engine::LastTextY() { return WrapAdd(text.window.WindowY(), text.window.LastY()); }
+int32_t Engine::CurTextLine() { return text.window.LineIndex() + 1; }
+
+ByteString Engine::CurText() {
+  // Written so that, shown again as a text line, it gives back the same window lines.
+  ByteString out;
+  const int32_t n = text.window.LineIndex();
+  LineRecord line;
+  for (int32_t i = 0; i <= n; ++i) {
+    text.window.GetLine(i, line);
+    const char* p = line.text.c_str();
+    const char* end = p + line.text.size();
+    while (p < end) {
+      if (IsLeadByte(*p) && p + 1 < end) {
+        out.Append(p, 2);
+        p += 2;
+        continue;
+      }
+      if (*p == '\\') out.AppendByte('\\');
+      out.AppendByte(static_cast<uint8_t>(*p++));
+    }
+    if (i < n) out.Append("\\N");
+  }
+  return out;
 }
 
 }  // namespace tsumugi

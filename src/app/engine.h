@@ -13,6 +13,7 @@
 #include "gfx/offscreen_table.h"
 #include "gfx/surface.h"
 #include "gfx/transition.h"
+#include "gfx/wait_mark.h"
 #include "media/cavi_output.h"
 #include "media/ccdda.h"
 #include "media/cmidi_output.h"
@@ -84,8 +85,8 @@ struct Graphics {
   Surface screen;
   OffscreenTable offscreens;
   std::unique_ptr<ImageCache> imageCache;
-  bool waitMarkOn = false;
   Transition transition;  // the one running in run state 2
+  WaitMark waitMark;
 };
 
 struct Media {
@@ -137,14 +138,14 @@ class Engine : public SystemVariableSource, public ScriptErrorSink {
   int32_t ClickX() override { return input.clickX; }
   int32_t ClickY() override { return input.clickY; }
   int32_t ClickBtn() override { return input.clickBtn; }
-  int32_t CurTextX() override { return 0; }
-  int32_t CurTextY() override { return 0; }
-  int32_t LastTextX() override { return 0; }
-  int32_t LastTextY() override { return 0; }
-  int32_t CurTextLine() override { return 1; }
+  int32_t CurTextX() override;
+  int32_t CurTextY() override;
+  int32_t LastTextX() override;
+  int32_t LastTextY() override;
+  int32_t CurTextLine() override;
   ByteString CurFile() override;
   ByteString LastFile() override;
-  ByteString CurText() override { return {}; }
+  ByteString CurText() override;
 
   Platform platform;
   RunOptions options;

@@ -27,6 +27,18 @@ const char* FindLastByte(const char* text, uint8_t byte) {
   return found;
 }
 
+const char* FindLastByteBefore(const char* text, const char* limit, uint8_t byte) {
+  const char* found = nullptr;
+  for (const char* p = text; p < limit && *p; ++p) {
+    if (static_cast<uint8_t>(*p) == byte) found = p;
+    if (IsLeadByte(*p)) {
+      if (!p[1]) break;
+      ++p;
+    }
+  }
+  return found;
+}
+
 const char* FindText(const char* text, const char* needle) {
   size_t n = std::strlen(needle);
   for (const char* p = text; *p; ++p) {

@@ -12,6 +12,7 @@
 #include "base/byte_buffer.h"
 #include "base/byte_string.h"
 #include "base/rect.h"
+#include "platform/font_rasterizer.h"
 #include "platform/read_stream.h"
 
 namespace tsumugi {
@@ -173,6 +174,7 @@ struct Platform {
   Video* video = nullptr;
   EventPump* events = nullptr;
   Pointer* pointer = nullptr;
+  FontRasterizer* fonts = nullptr;
   LogSink* trace = nullptr;            // --trace output; may be null
   MidiOut* midiOut = nullptr;          // may be null: no music
   PeriodicTimer* midiTimer = nullptr;  // the 1 ms timer of the MIDI player

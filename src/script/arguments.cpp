@@ -13,20 +13,6 @@ namespace tsumugi {
 
 namespace {
 
-// Last `byte` in [text, limit), scanning from the start of the text so that double-byte pairs
-// are stepped over as they are everywhere else; nullptr if there is none.
-const char* FindLastByteBefore(const char* text, const char* limit, uint8_t byte) {
-  const char* found = nullptr;
-  for (const char* p = text; p < limit && *p; ++p) {
-    if (static_cast<uint8_t>(*p) == byte) found = p;
-    if (IsLeadByte(*p)) {
-      if (!p[1]) break;
-      ++p;
-    }
-  }
-  return found;
-}
-
 // Decimal digits of the value, its sign not counted (0 has one).
 size_t DigitCount(int32_t value) {
   auto magnitude = static_cast<uint32_t>(value);

@@ -4,6 +4,7 @@
 
 #include "app/app_commands.h"
 #include "gfx/picture_command.h"
+#include "gfx/wait_mark.h"
 #include "media/midi_commands.h"
 #include "media/mp3_commands.h"
 #include "media/wave_commands.h"
@@ -12,15 +13,14 @@
 #include "script/run_state.h"
 #include "script/timing_commands.h"
 #include "text/choices.h"
+#include "text/text_commands.h"
+#include "text/text_display.h"
 #include "vars/save_commands.h"
 #include "vars/variable_commands.h"
 
 namespace tsumugi {
 
 namespace {
-
-// Commands whose subsystem is not built yet do nothing, so that games still run through them.
-bool NotYetBuilt(Engine&) { return true; }
 
 using K = CommandKind;
 namespace rs = run_state;
@@ -30,23 +30,23 @@ constexpr CommandInfo kCommands[] = {
     {".def", K::Immediate, 0, CommandRuntimeDef},
     {".sav", K::Immediate, 0, CommandSav},
     {".lod", K::Immediate, 0, CommandLod},
-    {".txt", K::Immediate, 0, NotYetBuilt},
-    {".tps", K::Immediate, 0, NotYetBuilt},
-    {".tpr", K::Immediate, 0, NotYetBuilt},
-    {".tsw", K::Immediate, 0, NotYetBuilt},
-    {".thd", K::Immediate, 0, NotYetBuilt},
+    {".txt", K::Immediate, 0, CommandTxt},
+    {".tps", K::Immediate, 0, CommandTps},
+    {".tpr", K::Immediate, 0, CommandTpr},
+    {".tsw", K::Immediate, 0, CommandTsw},
+    {".thd", K::Immediate, 0, CommandThd},
     {".let", K::Immediate, 0, CommandLet},
     {".rnd", K::Immediate, 0, CommandRnd},
     {".cmp", K::Immediate, 0, CommandCmp},
-    {".mst", K::Immediate, 0, NotYetBuilt},
+    {".mst", K::Immediate, 0, CommandMst},
     {".pic", K::Immediate, 0, CommandPic},
     {".spr", K::Immediate, 0, CommandSpr},
     {".now", K::Deferred, rs::kDeferredNow, CommandNow},
     {".cap", K::Deferred, rs::kDeferredCap, CommandCap},
     {".cur", K::Deferred, rs::kDeferredCur, CommandCur},
     {".mcm", K::Deferred, rs::kDeferredMcm, CommandMcm},
-    {".tct", K::Deferred, rs::kDeferredTct, NotYetBuilt},
-    {".tsp", K::Deferred, rs::kDeferredTsp, NotYetBuilt},
+    {".tct", K::Deferred, rs::kDeferredTct, CommandTct},
+    {".tsp", K::Deferred, rs::kDeferredTsp, CommandTsp},
     {".avi", K::Deferred, rs::kMovieStart, nullptr},  // run state 9 reads it
     {".wav", K::Deferred, rs::kDeferredWav, CommandWav},
     {".mid", K::Deferred, rs::kDeferredMid, CommandMid},

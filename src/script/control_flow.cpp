@@ -10,14 +10,6 @@ namespace tsumugi {
 
 namespace {
 
-// Line count after ";": an optional sign and the leading digits, wrapping like the C library.
-int32_t ReadLineCount(const char* text) {
-  bool negative = false;
-  if (*text == '+' || *text == '-') negative = *text++ == '-';
-  uint32_t value = 0;
-  while (*text >= '0' && *text <= '9') value = value * 10 + static_cast<uint32_t>(*text++ - '0');
-  return static_cast<int32_t>(negative ? 0u - value : value);
-}
 
 ByteString Lowercased(const char* data, size_t n) {
   ByteString s(data, n);
@@ -47,6 +39,14 @@ bool SkipToBlockEnd(Engine& e) {
 }
 
 }  // namespace
+
+int32_t ReadLineCount(const char* text) {
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  uint32_t value = 0;
+  while (*text >= '0' && *text <= '9') value = value * 10 + static_cast<uint32_t>(*text++ - '0');
+  return static_cast<int32_t>(negative ? 0u - value : value);
+}
 
 ByteString TargetFile(const ByteString& target) {
   if (target.empty() || target[0] == ':' || target[0] == ';') return {};

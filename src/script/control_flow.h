@@ -9,6 +9,8 @@ class Engine;
 
 // Positions the program at a jump target of any form; false when it does not exist.
 bool PerformJump(Engine& e, const ByteString& target);
+// The line count after ";" of a target: an optional sign and the leading digits, wrapping.
+int32_t ReadLineCount(const char* text);
 // The file a target names (lowercased), or empty when it names none.
 ByteString TargetFile(const ByteString& target);
 

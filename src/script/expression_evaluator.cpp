@@ -47,10 +47,6 @@ struct Token {
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
-bool IsWordByte(uint8_t c) {
-  return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
 int HexDigit(uint8_t c) {
   if (IsDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -66,21 +62,6 @@ uint32_t SaturatingAppend(uint32_t magnitude, uint32_t base, uint32_t digit) {
                                                : static_cast<uint32_t>(next);
 }
 
-// End of the operand token starting at `i`: word bytes and double-byte pairs (a lead byte just
-// before the terminator stands alone).
-size_t TokenEnd(const uint8_t* p, size_t i) {
-  for (;;) {
-    uint8_t c = p[i];
-    if (IsWordByte(c)) {
-      ++i;
-    } else if (IsLeadByte(c)) {
-      ++i;
-      if (p[i] != 0) ++i;
-    } else {
-      return i;
-    }
-  }
-}
 
 Token ReadToken(const uint8_t* p) {
   // Two-byte tokens first; p[1] is read only when p[0] is not the terminator.
@@ -183,6 +164,20 @@ int32_t ApplyBinary(int32_t code, int32_t l, int32_t r) {
 }
 
 }  // namespace
+
+size_t OperandTokenEnd(const uint8_t* p, size_t i) {
+  for (;;) {
+    uint8_t c = p[i];
+    if (IsWordByte(c)) {
+      ++i;
+    } else if (IsLeadByte(c)) {
+      ++i;
+      if (p[i] != 0) ++i;
+    } else {
+      return i;
+    }
+  }
+}
 
 ExpressionEvaluator::ExpressionEvaluator() {
   stack_.reserve(256);
@@ -298,7 +293,7 @@ size_t ExpressionEvaluator::ReadOperand(const char* text, int32_t& value) {
     negative = p[0] == '-';
     i = 1;
   }
-  size_t end = TokenEnd(p, i);
+  size_t end = OperandTokenEnd(p, i);
   uint32_t magnitude = 0;
   for (; i < end; ++i) {
     if (IsLeadByte(p[i])) {
@@ -320,7 +315,7 @@ size_t ScriptEvaluator::ReadOperand(const char* text, int32_t& value) {
     negative = p[0] == '-';
     start = 1;
   }
-  size_t end = TokenEnd(p, start);
+  size_t end = OperandTokenEnd(p, start);
   const uint8_t* token = p + start;
   size_t length = end - start;
 

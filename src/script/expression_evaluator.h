@@ -13,6 +13,14 @@ namespace tsumugi {
 
 class VariableStore;
 
+// A byte an operand token or variable name may hold besides double-byte pairs.
+inline bool IsWordByte(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+// End of the operand token starting at `i` of a 0-terminated text: word bytes and double-byte
+// pairs (a lead byte just before the terminator stands alone).
+size_t OperandTokenEnd(const uint8_t* p, size_t i);
+
 // Receives the script errors an evaluation reports (the interpreter shows them).
 class ScriptErrorSink {
  public:

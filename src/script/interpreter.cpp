@@ -7,6 +7,7 @@
 #include "script/control_flow.h"
 #include "script/messages.h"
 #include "text/choices.h"
+#include "text/text_display.h"
 
 namespace tsumugi {
 
@@ -98,7 +99,7 @@ void Dispatch(Engine& e) {
     case CommandKind::Choice:
       if (info->handler(e)) {
         in.runState = run_state::kChoiceWaiting;
-        // Pending text is presented and instant text ends once text display exists.
+        FlushText(e);
         e.text.instantText = false;
         e.EndStep();
       }
@@ -107,9 +108,6 @@ void Dispatch(Engine& e) {
       break;
   }
 }
-
-// Until text display exists, a text line is shown at once.
-void ShowTextStep(Engine& e) { e.interp.runState = run_state::kDispatch; }
 
 }  // namespace
 
@@ -120,7 +118,7 @@ void ResetInterpreter(Engine& e) {
   e.input.leftHeldInWait = false;
   e.input.rightHeldInWait = false;
   e.input.clickX = e.input.clickY = e.input.clickBtn = 0;
-  e.gfx.waitMarkOn = false;
+  e.gfx.waitMark.enabled = false;
 }
 
 void InterpreterTick(Engine& e) {
@@ -132,24 +130,22 @@ void InterpreterTick(Engine& e) {
       Dispatch(e);
       break;
     case run_state::kShowText:
-      ShowTextStep(e);
+      if (!ShowTextStep(e)) EndProgram(e);
       break;
     case run_state::kTransitionRunning:
       TransitionTick(e);
       break;
     case run_state::kTextContinueWaitSetup:
     case run_state::kTextPageWaitSetup:
-      in.runState = run_state::kShowText;
-      break;
     case run_state::kContinueWaitSetup:
     case run_state::kPageWaitSetup:
-      in.runState = run_state::kDispatch;
+      WaitSetupStep(e);
       break;
     case run_state::kTextContinueWaiting:
     case run_state::kTextPageWaiting:
     case run_state::kContinueWaiting:
     case run_state::kPageWaiting:
-      e.platform.clock->Sleep(2);
+      WaitingStep(e);
       break;
     case run_state::kChoiceWaiting:
       ChoiceTick(e);

@@ -71,6 +71,8 @@ bool StartScenario(Engine& e) {
     offscreen->Create(640, 480);
     offscreen->Fill(0, 0, 640, 480, background);
   }
+  e.text.window.Init(&e.gfx.display, 600, 640, 480, 1);
+  e.text.printWindow.Init(&e.gfx.screen, 640, 640, 480, 1);
 
   wave_sound::WarmUp(e.platform.wave);
 

@@ -1,13 +1,29 @@
-// The text display's operations that other subsystems call: whether the main message window is
-// on screen, presenting text still pending, clearing the window.
+// Text lines shown one character per tick, their escapes and hooks, the click waits of the
+// escapes and of .clk and .tcl, showing and hiding the message window, and the operations other
+// subsystems call: whether the window is on screen, presenting text still pending, clearing it.
 #pragma once
+
+#include <cstdint>
 
 namespace tsumugi {
 
 class Engine;
 
 bool WindowShown(Engine& e);
+// Presents the characters drawn but not yet shown (nothing while the window is hidden).
 void FlushText(Engine& e);
+// Empties the message window and restores the pictures under its text.
 void ClearText(Engine& e);
+
+// Run state 1: one character or escape of the current line. False when a hook's jump failed,
+// which ends the program.
+bool ShowTextStep(Engine& e);
+// Run states 3 to 6: begin a click wait, or skip it.
+void WaitSetupStep(Engine& e);
+// Run states 7, 8, 11 and 12: sleep a little and blink the mark.
+void WaitingStep(Engine& e);
+
+bool CommandTsw(Engine& e);
+bool CommandThd(Engine& e);
 
 }  // namespace tsumugi

@@ -1,15 +1,15 @@
-// The text settings other subsystems reset at start-up and the run-time .def writes. The message
-// window itself lives beside this once text display is built.
+// The text subsystem's process-wide state: the two message windows, the display's flags and
+// pending area, the speeds and button modes, the escape hooks and the choice colours.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "base/byte_string.h"
+#include "base/rect.h"
+#include "text/message_window.h"
 
 namespace tsumugi {
-
-using ColorRef = uint32_t;
 
 struct ChoiceColours {
   ColorRef usual = 0xFFFFFF;
@@ -35,7 +35,12 @@ struct TextState {
   WaitButtonModes continueWaitModes;
   WaitButtonModes pageWaitModes;
   std::array<ByteString, 10> escapeHooks;
-  int32_t printAlign = 0;
+  int32_t printAlign = 0;  // .tpr text about its x: 0 left, 1 centre, 2 right
+
+  MessageWindow window;       // the scenario's text and choices
+  MessageWindow printWindow;  // .tpr's free text on the screen or an offscreen
+  bool windowShown = false;
+  Rect pendingTextRect;  // drawn into the window's layer, not yet on the screen (screen coords)
 
   void Reset() {
     ChoiceColours fresh;
@@ -48,6 +53,8 @@ struct TextState {
     continueWaitModes = {};
     pageWaitModes = {};
     printAlign = 0;
+    windowShown = false;
+    pendingTextRect = {};
   }
 };
 

@@ -11,6 +11,7 @@
 #include "app/engine.h"
 #include "base/text_encoding.h"
 #include "platform/codecs/library_codecs.h"
+#include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/audio_log.h"
 #include "platform/headless/headless_media_devices.h"
 #include "platform/headless/headless_platform.h"
@@ -58,6 +59,13 @@ class GameHarness {
     platform_.aviVideo = &aviVideo_;
     platform_.wave = &wave_;
     audioLog_.SetKeepLines(true);
+    platform_.fonts = &SharedFonts();
+  }
+
+  // One rasterizer for the whole test program, so fontconfig and the glyph caches load once.
+  static FreeTypeFontRasterizer& SharedFonts() {
+    static FreeTypeFontRasterizer fonts;
+    return fonts;
   }
   // The engine's players close their devices first.
   ~GameHarness() { engine.reset(); }

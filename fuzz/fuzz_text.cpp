@@ -1,0 +1,116 @@
+// A scenario file played for a bounded number of ticks on the headless backend with the real
+// fonts: text lines with their escapes, the text commands, .tsw/.thd, the click waits (ended
+// by clicks every few ticks) and the wait mark. Nothing may crash, hang a tick or touch memory
+// outside a surface, whatever the numbers and bytes.
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/engine.h"
+#include "app/input_handlers.h"
+#include "app/message_queue.h"
+#include "gfx/color_tables.h"
+#include "platform/freetype/freetype_fonts.h"
+#include "platform/headless/headless_platform.h"
+#include "script/interpreter.h"
+#include "script/run_state.h"
+#include "script/startup.h"
+
+namespace {
+
+using namespace tsumugi;
+
+// start.txt is the input; nothing else exists.
+class OneFile : public FileSystem {
+ public:
+  explicit OneFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  PathKind Classify(const ByteString& path) override {
+    if (path == "data") return PathKind::Folder;
+    return path == "data\\start.txt" ? PathKind::File : PathKind::Missing;
+  }
+  bool ReadFile(const ByteString& path, ByteBuffer& out) override {
+    if (path != "data\\start.txt") return false;
+    out.Assign(bytes_.data(), bytes_.size());
+    return true;
+  }
+  bool ListFolder(const ByteString& path, std::vector<FolderEntry>& out) override {
+    out.clear();
+    if (path != "data" && path != "data\\") return false;
+    FolderEntry entry;
+    entry.name = "start.txt";
+    out.push_back(entry);
+    return true;
+  }
+  bool SetWorkingDirectory(const ByteString&) override { return true; }
+  bool WriteFileAtomically(const ByteString&, const uint8_t*, size_t) override { return false; }
+
+ private:
+  std::string bytes_;
+};
+
+class Silent : public Dialogs {
+ public:
+  void ShowMessage(const ByteString&, const ByteString&) override {}
+  bool AskYesNo(const ByteString&, const ByteString&) override { return true; }
+  void ShowScriptError(const ByteString&, const ByteString&, int32_t, const ByteString&) override {}
+};
+
+FreeTypeFontRasterizer& Fonts() {
+  static FreeTypeFontRasterizer fonts;
+  return fonts;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  BuildColorTables();
+  OneFile files(std::string(reinterpret_cast<const char*>(data), size));
+  HeadlessPlatform headless;
+  Silent dialogs;
+  Platform platform;
+  platform.clock = &headless;
+  platform.dialogs = &dialogs;
+  platform.video = &headless;
+  platform.events = &headless;
+  platform.pointer = &headless;
+  platform.files = &files;
+  platform.fonts = &Fonts();
+  auto engine = std::make_unique<Engine>(platform);
+  Engine& e = *engine;
+  if (!LoadSettingsAndScenario(e)) return 0;
+  e.gfx.display.Create(640, 480);
+  e.gfx.back.Create(640, 480);
+  headless.CreateWindow(e.app.caption, 640, 480);
+  e.app.windowAlive = true;
+  if (!StartScenario(e)) return 0;
+  namespace rs = run_state;
+  FrameState& frame = e.app.frame;
+  for (int tick = 0; tick < 3000 && e.interp.runState != rs::kEnded; ++tick) {
+    InterpreterTick(e);
+    // Holds are cut short: only the order of things matters here, not the time.
+    headless.Sleep(std::min<uint32_t>(frame.framePeriod, 50));
+    if (frame.swapPending) {
+      frame.swapPending = false;
+      e.gfx.display.SwapContents(e.gfx.back);
+    }
+    frame.lastTickTime = headless.Now();
+    // A click every few ticks, a held button now and then, through the button handlers.
+    if (tick % 7 == 0) {
+      HandleButtonMessage(e, {MessageId::LButtonDown, tick % 640, tick % 480});
+      HandleButtonMessage(e, {MessageId::LButtonUp, 0, 0});
+    } else if (tick % 13 == 1) {
+      HandleButtonMessage(e, {MessageId::RButtonDown, 0, 0});
+    } else if (tick % 13 == 5) {
+      HandleButtonMessage(e, {MessageId::RButtonUp, 0, 0});
+    }
+    if (!IsRectEmpty(frame.dirtyRect)) {
+      headless.Present(e.gfx.display.View(), frame.dirtyRect);
+      frame.dirtyRect = {};
+    }
+  }
+  e.CurText();
+  return 0;
+}
