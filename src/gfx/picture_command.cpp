@@ -1,11 +1,10 @@
 #include "gfx/picture_command.h"
 
-#include <algorithm>
-
 #include "app/engine.h"
 #include "gfx/picture_messages.h"
 #include "gfx/surface_names.h"
 #include "gfx/transition.h"
+#include "script/integer_arithmetic.h"
 #include "script/paths.h"
 #include "text/parse_colour.h"
 #include "text/text_display.h"
@@ -19,15 +18,6 @@ struct Source {
   const Surface* surface = nullptr;
   ColorRef colour = 0;
 };
-
-// The rectangle (x, y, x + w, y + h) without overflow, for script values of any size.
-Rect AreaRect(int32_t x, int32_t y, int32_t w, int32_t h) {
-  auto edge = [](int32_t a, int32_t b) {
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(static_cast<int64_t>(a) + b, INT32_MIN, INT32_MAX));
-  };
-  return {x, y, edge(x, w), edge(y, h)};
-}
 
 struct Placement {
   int32_t method = 0, level = 0;
@@ -131,9 +121,10 @@ void Draw(Engine& e, Surface& dest, bool sprite, const Source& source, const Pla
 // The message window drawn again over the changed rectangle of `target`, so that a new picture
 // never covers the text.
 void KeepWindowOnTop(Engine& e, Surface& target, const Rect& rect) {
-  (void)target;
-  (void)rect;
+  MessageWindow& window = e.text.window;
+  window.SetTarget(&target);
   if (!WindowShown(e)) return;
+  window.PresentRect(OffsetRect(rect, WrapNegate(window.WindowX()), WrapNegate(window.WindowY())));
 }
 
 // Brings the changed rectangle of the screen layer to the shown image.

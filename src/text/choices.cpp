@@ -8,9 +8,35 @@ namespace tsumugi {
 
 namespace {
 
-Rect Shifted(const Rect& r, int32_t dx, int32_t dy) {
-  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
+Rect Shifted(const Rect& r, int32_t dx, int32_t dy) { return OffsetRect(r, dx, dy); }
+
+// The main message window as the choices see it.
+class MessageWindowChoices : public ChoiceWindow {
+ public:
+  explicit MessageWindowChoices(MessageWindow& window) : w_(window) {}
+  int32_t LineIndex() const override { return w_.LineIndex(); }
+  bool LineHasText(int32_t line) const override {
+    LineRecord record;
+    return w_.GetLine(line, record) && !record.text.empty();
+  }
+  Rect LineRect(int32_t line) const override {
+    LineRecord record;
+    return w_.GetLine(line, record) ? record.rect : Rect{};
+  }
+  int32_t WindowX() const override { return w_.WindowX(); }
+  int32_t WindowY() const override { return w_.WindowY(); }
+  void NewLine() override { w_.NewLine(); }
+  void DrawText(const ByteString& text) override { w_.DrawText(text.c_str(), false); }
+  void SetTarget(Surface* target) override { w_.SetTarget(target); }
+  void SetColours(ColorRef text, ColorRef shadow) override {
+    w_.style.textColour = text;
+    w_.style.shadowColour = shadow;
+  }
+  void RedrawLine(int32_t line) override { w_.RedrawLine(line, true); }
+
+ private:
+  MessageWindow& w_;
+};
 
 bool Contains(const Rect& r, int32_t x, int32_t y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -88,10 +114,6 @@ void RedrawChoices(const ChoiceTable& table, ChoiceWindow& window, const ChoiceC
   window.SetColours(colours.usual, colours.usualShadow);
 }
 
-// Until the message window is built the engine has none; choices then take no lines and none
-// is ever under the cursor.
-ChoiceWindow* MainChoiceWindow(Engine&) { return nullptr; }
-
 bool CommandSlt(Engine& e) {
   ArgumentReader& args = e.Args();
   ChoiceTable& table = e.choices;
@@ -112,7 +134,17 @@ bool CommandSlt(Engine& e) {
       e.ReportScriptError(msg::kNoChoices);
       return false;
     }
-    if (ChoiceWindow* window = MainChoiceWindow(e)) ShowChoices(table, *window);
+    MessageWindowChoices window(e.text.window);
+    ShowChoices(table, window);
+    // Drawn but not presented: the text display's flush that follows brings the lines on.
+    Rect& pending = e.text.pendingTextRect;
+    for (int32_t k = 1; k <= table.count; ++k) {
+      const Choice& choice = table.slots[static_cast<size_t>(k)];
+      for (int32_t j = choice.firstLine; j <= choice.lastLine; ++j) {
+        pending =
+            UnionRect(pending, Shifted(window.LineRect(j), window.WindowX(), window.WindowY()));
+      }
+    }
     return true;
   }
   return false;
@@ -121,16 +153,12 @@ bool CommandSlt(Engine& e) {
 void ChoiceTick(Engine& e) {
   e.platform.clock->Sleep(2);
   ChoiceTable& table = e.choices;
-  ChoiceWindow* window = MainChoiceWindow(e);
-  if (window == nullptr) {
-    table.hoveredChoice = 0;
-    return;
-  }
+  MessageWindowChoices window(e.text.window);
   int32_t x = 0, y = 0;
   if (e.platform.pointer) e.platform.pointer->GetPosition(x, y);
-  window->SetTarget(&e.gfx.display);
-  table.hoveredChoice = ChoiceAt(table, *window, x, y);
-  RedrawChoices(table, *window, e.text.choiceColours, WindowShown(e), e.gfx.screen, e.gfx.display,
+  window.SetTarget(&e.gfx.display);
+  table.hoveredChoice = ChoiceAt(table, window, x, y);
+  RedrawChoices(table, window, e.text.choiceColours, WindowShown(e), e.gfx.screen, e.gfx.display,
                 e.app.frame);
 }
 

@@ -69,9 +69,6 @@ int32_t ChoiceAt(const ChoiceTable& table, const ChoiceWindow& window, int32_t x
 void RedrawChoices(const ChoiceTable& table, ChoiceWindow& window, const ChoiceColours& colours,
                    bool windowShown, const Surface& screen, Surface& display, FrameState& frame);
 
-// The window the choices of the engine are written into; null while the engine has none.
-ChoiceWindow* MainChoiceWindow(Engine& e);
-
 // .slt add TEXT LABEL | delete | exec. True when exec has shown the choices (the dispatcher
 // then enters run state 13).
 bool CommandSlt(Engine& e);
