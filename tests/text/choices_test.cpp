@@ -10,11 +10,13 @@
 #include "app/frame_state.h"
 #include "gfx/surface.h"
 #include "support/game_harness.h"
+#include "text_rig.h"
 
 namespace tsumugi {
 namespace {
 
 using testing::GameHarness;
+using testing::TextRig;
 
 // Lines 20 pixels apart, each as wide as 10 pixels a byte of its text; "|" in a text wraps to
 // the next line. Records the colours each redrawn line got.
@@ -240,12 +242,6 @@ TEST(ClickLabelCommands, SetAndDelete) {
   EXPECT_EQ(input.rightClickLabel.mode, 2);  // "delete" reads no mode and leaves it
 }
 
-}  // namespace
-}  // namespace tsumugi
-
-namespace tsumugi {
-namespace {
-
 struct Played {
   int32_t x = 0;
   int32_t runState = 0;
@@ -303,6 +299,85 @@ TEST(ClickLabelsInChoices, AnyStateLabelFiresOnceAndAbandonsReturns) {
   EXPECT_EQ(p.x, 2510);
   EXPECT_EQ(p.depth, 0);
   EXPECT_TRUE(p.reports.empty());
+}
+
+// Box glyphs 16 x 32; the window wraps at 100 pixels, so a choice of ten "A"s takes two lines.
+class ChoiceRig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig.Scenario("config.txt", ".int x\n");
+    rig.Scenario("start.txt",
+                 ".txt space size 100 640 480\n.txt font color selected #FF0000\n"
+                 ".txt font color notselected #0000FF\n.tsw\n"
+                 ".slt add AAAAAAAAAA :a\n.slt add BB :b\n.slt add CC\n.slt exec\n.end\n"
+                 ":a\n.let x = 1\n.end\n:b\n.let x = 2\n.end\n");
+    ASSERT_TRUE(rig.Start());
+    ASSERT_TRUE(rig.RunToState(run_state::kChoiceWaiting));
+    for (int32_t j = 0; j < 4; ++j) {
+      LineRecord line;
+      ASSERT_TRUE(rig.engine->text.window.GetLine(j, line));
+      lines[j] = OffsetRect(line.rect, rig.engine->text.window.WindowX(),
+                            rig.engine->text.window.WindowY());
+    }
+  }
+  // The pointer moves, one choice tick runs, and the colour of each line's first glyph shows.
+  std::vector<uint16_t> HoverAt(int32_t x, int32_t y) {
+    rig.Headless().SetPosition(x, y);
+    rig.Pass();
+    std::vector<uint16_t> colours;
+    for (const Rect& r : lines) colours.push_back(rig.ShownPixel(r.left + 4, r.top + 4));
+    return colours;
+  }
+
+  TextRig rig;
+  Rect lines[4];
+  const uint16_t red = ToRgb555(0x0000FF), blue = ToRgb555(0xFF0000);
+};
+
+TEST_F(ChoiceRig, HoverHighlightsEveryLineOfTheChoiceUnderThePointer) {
+  const ChoiceTable& table = rig.engine->choices;
+  ASSERT_EQ(table.slots[1].firstLine, 0);
+  ASSERT_EQ(table.slots[1].lastLine, 1);
+  ASSERT_EQ(table.slots[2].firstLine, 2);
+  EXPECT_EQ(HoverAt(lines[1].left + 2, lines[1].top + 2),
+            (std::vector<uint16_t>{red, red, blue, blue}));
+  EXPECT_EQ(table.hoveredChoice, 1);
+  EXPECT_EQ(HoverAt(lines[0].right - 1, lines[0].bottom - 1),
+            (std::vector<uint16_t>{red, red, blue, blue}));
+  // The right and bottom edges are outside.
+  EXPECT_EQ(HoverAt(lines[1].right, lines[1].top + 2),
+            (std::vector<uint16_t>{blue, blue, blue, blue}));
+  EXPECT_EQ(table.hoveredChoice, 0);
+  EXPECT_EQ(HoverAt(lines[2].left, lines[3].bottom),
+            (std::vector<uint16_t>{blue, blue, blue, blue}));
+  EXPECT_EQ(HoverAt(lines[2].left, lines[2].top), (std::vector<uint16_t>{blue, blue, red, blue}));
+  EXPECT_EQ(table.hoveredChoice, 2);
+}
+
+TEST_F(ChoiceRig, LeftClickOnAHoveredChoiceJumpsToItsLabel) {
+  // On no choice, and on the choice without a label: nothing happens.
+  HoverAt(600, 400);
+  rig.Press(1, 600, 400);
+  rig.Release(1);
+  HoverAt(lines[3].left + 1, lines[3].top + 1);
+  rig.Press(1, lines[3].left + 1, lines[3].top + 1);
+  rig.Release(1);
+  EXPECT_EQ(rig.engine->interp.runState, run_state::kChoiceWaiting);
+  EXPECT_EQ(rig.engine->choices.count, 3);
+  EXPECT_EQ(rig.engine->input.clickBtn, 0);
+  // The right button has no part in a choice.
+  HoverAt(lines[2].left + 1, lines[2].top + 1);
+  rig.Press(2, lines[2].left + 1, lines[2].top + 1);
+  rig.Release(2);
+  EXPECT_EQ(rig.engine->interp.runState, run_state::kChoiceWaiting);
+  rig.Press(1, lines[2].left + 1, lines[2].top + 1);
+  rig.Release(1);
+  EXPECT_EQ(rig.engine->choices.count, 0);
+  EXPECT_EQ(rig.engine->input.clickBtn, 1);
+  EXPECT_EQ(rig.engine->input.clickY, lines[2].top + 1);
+  rig.RunUntil(rig.Now() + 100);
+  EXPECT_EQ(rig.Int("x"), 2);
+  EXPECT_TRUE(rig.Reports().empty());
 }
 
 }  // namespace
