@@ -132,10 +132,12 @@ void Present(Engine& e, int32_t transition, int32_t wait, const Placement& p) {
   Graphics& g = e.gfx;
   FrameState& frame = e.app.frame;
   const Rect rect = AreaRect(p.x, p.y, p.w, p.h);
+  // Only the part on the screen is ever presented.
+  const Rect shown = IntersectRect(rect, {0, 0, g.display.Width(), g.display.Height()});
   if (e.RemainingWait() < 100 && transition == 0) {
     g.display.Copy(p.x, p.y, p.w, p.h, g.screen, p.x, p.y);
-    KeepWindowOnTop(e, g.display, rect);
-    frame.AddDirtyRect(rect);
+    KeepWindowOnTop(e, g.display, shown);
+    frame.AddDirtyRect(shown);
     e.EndStep();
     e.AddWait(wait);
     return;
@@ -145,9 +147,9 @@ void Present(Engine& e, int32_t transition, int32_t wait, const Placement& p) {
   // makes every requested swap at the end of the pass that requested it.)
   g.back.Copy(0, 0, g.display.Width(), g.display.Height(), g.display, 0, 0);
   g.back.Copy(p.x, p.y, p.w, p.h, g.screen, p.x, p.y);
-  KeepWindowOnTop(e, g.back, rect);
+  KeepWindowOnTop(e, g.back, shown);
   if (transition == 0) {
-    frame.AddDirtyRect(rect);
+    frame.AddDirtyRect(shown);
     frame.RequestScreenSwap();
     e.EndStep();
     e.AddWait(wait);
