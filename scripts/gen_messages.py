@@ -28,6 +28,28 @@ MESSAGES = [
      "画面の設定を有効にするには再起動が必要です\n手動で画面設定を変えるか、ウィンドウモードで実行してください"),
     ("kFullScreenBadMode", "グラフィックスモードはサポートされていません\nウィンドウモードで実行してください"),
     ("kFullScreenFailed", "フルスクリーンにできません\nウィンドウモードで実行してください"),
+    # Diagnostics of the MP3, CD and movie players (the log of --log).
+    ("kMp3OpenFailed", "CMIDIOutput::Mp3デバイスがオープンできない。"),
+    ("kMp3StatusFailed", "CMIDIOutput::Mp3デバイスステータスが読み出せない。"),
+    ("kMp3StopFailed", "CMIDIOutput::Mp3デバイスが停止できない。"),
+    ("kMp3CloseFailed", "CMIDIOutput::Mp3デバイスがクローズできない。"),
+    ("kCdOpenFailed", "CCDDA::OpenでMCI_OPENに失敗"),
+    ("kCdTrackCountFailed", "CCDDA::OpenでMCI_STATUS_ITEM(MCI_STATUS_NUMBER_OF_TRACKS)に失敗"),
+    ("kCdDiscLengthFailed", "CCDDA::OpenでMCI_STATUS_ITEM(MCI_STATUS_LENGTH)に失敗"),
+    ("kCdTrackPositionFailed", "CCDDA::OpenでMCI_STATUS(MCI_STATUS_POSITION)に失敗"),
+    ("kCdTrackLengthFailed", "CCDDA::OpenでMCI_STATUS(MCI_STATUS_LENGTH)に失敗"),
+    ("kCdPlayOpenFailed", "CCDDA::Playで、Openに失敗。"),
+    ("kCdPlayTrackTooHigh", "CCDDA::Playで再生トラックが最大トラック数を超えています"),
+    ("kCdPlayFailed", "CCDDA::PlayでMCI_PLAYに失敗"),
+    ("kCdReplayNotOpen", "CCDDA::PlayDWが、Openされていないのに呼び出されました"),
+    ("kCdReplayFailed", "CCDDA::PlayDWでMCI_PLAYに失敗"),
+    ("kCdStopNotOpen", "CCDDA::Stopが、Openされていないのに呼び出されました"),
+    ("kAviOpenFailed", "CAVIOutput::AVIデバイスがオープンできない。"),
+    ("kAviWindowFailed", "CAVIOutput::再生先のウィンドウを設定できない。"),
+    ("kAviDestinationFailed", "CAVIOutput::再生先のウィンドウ全体を表示領域に設定できない。"),
+    ("kAviPlayFailed", "CAVIOutput::AVIデバイスが再生できない。"),
+    ("kAviStopFailed", "CAVIOutput::AVIデバイスが停止できない。"),
+    ("kAviCloseFailed", "CAVIOutput::AVIデバイスがクローズできない。"),
 ]
 
 

@@ -1,6 +1,6 @@
 #include "media/cavi_output.h"
 
-#include "media/media_messages.h"
+#include "script/messages.h"
 #include "platform/media_devices.h"
 
 namespace tsumugi {
@@ -25,18 +25,18 @@ int32_t CAVIOutput::Open() {
   Build("open", "");
   int32_t id = mci_ ? mci_->Open(path_) : 0;
   if (id == 0) {
-    log_(media_msg::kAviOpenFailed);
+    log_(msg::kAviOpenFailed);
     return 1;
   }
   device_ = id;
   Build("window", " handle");
   if (!mci_->AttachToWindow(device_)) {
-    log_(media_msg::kAviWindowFailed);
+    log_(msg::kAviWindowFailed);
     return 2;
   }
   Build("put", " destination");
   if (!mci_->FillClientArea(device_)) {
-    log_(media_msg::kAviDestinationFailed);
+    log_(msg::kAviDestinationFailed);
     return 2;
   }
   return 0;
@@ -48,7 +48,7 @@ int32_t CAVIOutput::Play() {
   // A repeating movie is played with the device's own repeat and sends no notification.
   Build("play", repeat_ ? " repeat" : " notify");
   if (!mci_->Play(device_, 0, -1, !repeat_, repeat_)) {
-    log_(media_msg::kAviPlayFailed);
+    log_(msg::kAviPlayFailed);
     return 2;
   }
   playing_ = true;
@@ -60,7 +60,7 @@ int32_t CAVIOutput::Stop() {
   if (!playing_) return 0;
   Build("stop", " notify");
   if (!mci_->Stop(device_, true)) {
-    log_(media_msg::kAviStopFailed);
+    log_(msg::kAviStopFailed);
     return 2;
   }
   playing_ = false;
@@ -72,7 +72,7 @@ int32_t CAVIOutput::Close() {
   if (playing_) Stop();
   Build("close", "");
   if (!mci_->Close(device_)) {
-    log_(media_msg::kAviCloseFailed);
+    log_(msg::kAviCloseFailed);
     return 1;
   }
   device_ = -1;

@@ -1,6 +1,6 @@
 #include "media/ccdda.h"
 
-#include "media/media_messages.h"
+#include "script/messages.h"
 #include "platform/media_devices.h"
 
 namespace tsumugi {
@@ -13,7 +13,7 @@ int32_t CCDDA::Open() {
     Close();
     id = mci_ ? mci_->Open(ByteString()) : 0;
     if (id == 0) {
-      log_(media_msg::kCdOpenFailed);
+      log_(msg::kCdOpenFailed);
       return 1;
     }
   }
@@ -21,25 +21,25 @@ int32_t CCDDA::Open() {
   open_ = true;
   int32_t count = 0;
   if (!mci_->TrackCount(device_, count)) {
-    log_(media_msg::kCdTrackCountFailed);
+    log_(msg::kCdTrackCountFailed);
     Close();
     return 2;
   }
   trackCount_ = count < 0 ? 0 : count > 99 ? 99 : count;
   uint32_t length = 0;
   if (!mci_->Length(device_, length)) {
-    log_(media_msg::kCdDiscLengthFailed);
+    log_(msg::kCdDiscLengthFailed);
     Close();
     return 3;
   }
   for (int32_t track = 1; track <= trackCount_; ++track) {
     if (!mci_->TrackPosition(device_, track, trackStarts_[static_cast<size_t>(track - 1)])) {
-      log_(media_msg::kCdTrackPositionFailed);
+      log_(msg::kCdTrackPositionFailed);
       Close();
       return 4;
     }
     if (!mci_->TrackLength(device_, track, length)) {
-      log_(media_msg::kCdTrackLengthFailed);
+      log_(msg::kCdTrackLengthFailed);
       Close();
       return 5;
     }
@@ -53,11 +53,11 @@ int32_t CCDDA::PlayRange() {
 
 int32_t CCDDA::Play(int32_t first, int32_t last) {
   if (!open_ && Open() != 0) {
-    log_(media_msg::kCdPlayOpenFailed);
+    log_(msg::kCdPlayOpenFailed);
     return 1;
   }
   if (last > trackCount_) {
-    log_(media_msg::kCdPlayTrackTooHigh);
+    log_(msg::kCdPlayTrackTooHigh);
     return 2;
   }
   // There is no track before the first one.
@@ -67,7 +67,7 @@ int32_t CCDDA::Play(int32_t first, int32_t last) {
                   ? static_cast<int64_t>(trackStarts_[static_cast<size_t>(last)])
                   : -1;
   if (PlayRange() != 0) {
-    log_(media_msg::kCdPlayFailed);
+    log_(msg::kCdPlayFailed);
     return 3;
   }
   playing_ = true;
@@ -76,13 +76,13 @@ int32_t CCDDA::Play(int32_t first, int32_t last) {
 
 int32_t CCDDA::ReplayRange() {
   if (!open_) {
-    log_(media_msg::kCdReplayNotOpen);
+    log_(msg::kCdReplayNotOpen);
     return 1;
   }
   if (device_ == -1) return 1;
   if (rangeStart_ == rangeEnd_) return 0;
   if (PlayRange() != 0) {
-    log_(media_msg::kCdReplayFailed);
+    log_(msg::kCdReplayFailed);
     return 2;
   }
   playing_ = true;
@@ -91,7 +91,7 @@ int32_t CCDDA::ReplayRange() {
 
 int32_t CCDDA::Stop() {
   if (!open_) {
-    log_(media_msg::kCdStopNotOpen);
+    log_(msg::kCdStopNotOpen);
     return 1;
   }
   if (!playing_) return 2;

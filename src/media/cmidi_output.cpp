@@ -1,6 +1,6 @@
 #include "media/cmidi_output.h"
 
-#include "media/media_messages.h"
+#include "script/messages.h"
 #include "platform/media_devices.h"
 
 namespace tsumugi {
@@ -14,7 +14,7 @@ int32_t CMIDIOutput::Open() {
   if (device_ != -1) return 0;
   int32_t id = mci_ ? mci_->Open(file_) : 0;
   if (id == 0) {
-    log_(media_msg::kMp3OpenFailed);
+    log_(msg::kMp3OpenFailed);
     return 1;
   }
   device_ = id;
@@ -36,12 +36,12 @@ int32_t CMIDIOutput::Stop() {
   bool status = mci_->Position(device_, position);
   bool stopped = mci_->Stop(device_, false);
   if (!status) {
-    log_(media_msg::kMp3StatusFailed);
-    if (!stopped) log_(media_msg::kMp3StopFailed);
+    log_(msg::kMp3StatusFailed);
+    if (!stopped) log_(msg::kMp3StopFailed);
     return 2;
   }
   if (!stopped) {
-    log_(media_msg::kMp3StopFailed);
+    log_(msg::kMp3StopFailed);
     return 2;
   }
   playing_ = false;
@@ -52,7 +52,7 @@ int32_t CMIDIOutput::Close() {
   if (device_ == -1) return 0;
   if (playing_) Stop();
   if (!mci_->Close(device_)) {
-    log_(media_msg::kMp3CloseFailed);
+    log_(msg::kMp3CloseFailed);
     return 1;
   }
   device_ = -1;
