@@ -50,6 +50,18 @@ MESSAGES = [
     ("kAviPlayFailed", "CAVIOutput::AVIデバイスが再生できない。"),
     ("kAviStopFailed", "CAVIOutput::AVIデバイスが停止できない。"),
     ("kAviCloseFailed", "CAVIOutput::AVIデバイスがクローズできない。"),
+    ("kBadDestination", "コピー先の指定が不正です"),
+    ("kMissingDestinationOffscreen", "コピー先に存在しないオフスクリーンを指定しました"),
+    ("kMissingSourceOffscreen", "コピー元に存在しないオフスクリーンを指定しました"),
+    ("kCannotOpenSource", "コピー元のファイルを開けません"),
+    ("kTransitionNeedsScreen", "コピー先が「screen」でない場合トランジションは無効です"),
+    ("kSpriteColourSource", "「.spr」ではコピー元に色を指定しても無効です"),
+    ("kSpriteMethod2", "「.spr」では合成方法「2」は無効です"),
+    ("kSpriteMethod3", "「.spr」では合成方法「3」は無効です"),
+    ("kSpriteMethod6", "「.spr」では合成方法「6」は無効です"),
+    ("kColourMethod6", "合成方法「6」ではコピー元に色を指定しても無効です"),
+    ("kNoChoices", "選択肢が登録されていないのに選択肢を表示しようとしました"),
+    ("kTooManyChoices", "選択肢は19個までしか登録できません"),
 ]
 
 

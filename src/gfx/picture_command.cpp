@@ -1,10 +1,10 @@
 #include "gfx/picture_command.h"
 
 #include "app/engine.h"
-#include "gfx/picture_messages.h"
 #include "gfx/surface_names.h"
 #include "gfx/transition.h"
 #include "script/integer_arithmetic.h"
+#include "script/messages.h"
 #include "script/paths.h"
 #include "text/parse_colour.h"
 #include "text/text_display.h"

@@ -1,7 +1,7 @@
 #include "text/choices.h"
 
 #include "app/engine.h"
-#include "text/choice_messages.h"
+#include "script/messages.h"
 #include "text/text_display.h"
 
 namespace tsumugi {
