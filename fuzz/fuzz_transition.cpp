@@ -33,7 +33,7 @@ struct Reader {
 
 void FuzzStep(Reader& in) {
   const int32_t kind = in.Int() % 24 - 2;
-  const int32_t step = in.Int() % 260;
+  const int32_t step = in.Int();
   const uint32_t sizes = static_cast<uint32_t>(in.Int());
   // Sizes around and beyond the screen's, kept small enough to run fast.
   const int32_t dw = 1 + sizes % 700, dh = 1 + (sizes >> 10) % 520;

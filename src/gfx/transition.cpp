@@ -261,7 +261,8 @@ bool TransitionStep(Surface& display, const Surface& back, int32_t kind, int32_t
   if (step <= 0 && kind != 0) return false;
   StepPainter p(display, back);
   const Rect screen = IntersectRect({0, 0, kScreenWidth, kScreenHeight}, p.Bounds());
-  const int32_t s = step;
+  // A step past the last one draws the last one again.
+  const int32_t s = std::min(step, TransitionLastStep(kind));
   switch (kind) {
     case 1: {
       int32_t xs[40];
@@ -270,8 +271,9 @@ bool TransitionStep(Surface& display, const Surface& back, int32_t kind, int32_t
       break;
     }
     case 2:
-      for (int32_t n = 0; n < 30; ++n)
+      for (int32_t n = 0; n < 30; ++n) {
         area = UnionRect(area, p.CopyArea(0, s - 1 + 16 * n, kScreenWidth, 1));
+      }
       break;
     case 3:
       area = Wave(p, s, true);
