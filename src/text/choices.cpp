@@ -8,8 +8,6 @@ namespace tsumugi {
 
 namespace {
 
-Rect Shifted(const Rect& r, int32_t dx, int32_t dy) { return OffsetRect(r, dx, dy); }
-
 // The main message window as the choices see it.
 class MessageWindowChoices : public ChoiceWindow {
  public:
@@ -84,7 +82,7 @@ int32_t ChoiceAt(const ChoiceTable& table, const ChoiceWindow& window, int32_t x
   for (int32_t k = 1; k <= table.count; ++k) {
     const Choice& choice = table.slots[static_cast<size_t>(k)];
     for (int32_t j = choice.firstLine; j <= choice.lastLine; ++j) {
-      if (Contains(Shifted(window.LineRect(j), window.WindowX(), window.WindowY()), x, y)) {
+      if (Contains(OffsetRect(window.LineRect(j), window.WindowX(), window.WindowY()), x, y)) {
         return k;
       }
     }
@@ -99,7 +97,7 @@ void RedrawChoices(const ChoiceTable& table, ChoiceWindow& window, const ChoiceC
       const Choice& choice = table.slots[static_cast<size_t>(k)];
       const bool hovered = k == table.hoveredChoice;
       for (int32_t j = choice.firstLine; j <= choice.lastLine; ++j) {
-        const Rect r = Shifted(window.LineRect(j), window.WindowX(), window.WindowY());
+        const Rect r = OffsetRect(window.LineRect(j), window.WindowX(), window.WindowY());
         display.Copy(r.left, r.top, r.Width(), r.Height(), screen, r.left, r.top);
         if (hovered) {
           window.SetColours(colours.selected, colours.selectedShadow);
@@ -142,7 +140,7 @@ bool CommandSlt(Engine& e) {
       const Choice& choice = table.slots[static_cast<size_t>(k)];
       for (int32_t j = choice.firstLine; j <= choice.lastLine; ++j) {
         pending =
-            UnionRect(pending, Shifted(window.LineRect(j), window.WindowX(), window.WindowY()));
+            UnionRect(pending, OffsetRect(window.LineRect(j), window.WindowX(), window.WindowY()));
       }
     }
     return true;
