@@ -37,20 +37,7 @@ std::string ShowText(std::string_view cp932) {
     marked += cp932[i];
     if (IsLeadByte(cp932[i]) && i + 1 < cp932.size()) marked += cp932[++i];
   }
-  std::string utf8 = Cp932ToUtf8(marked);
-  std::string out;
-  out.reserve(utf8.size());
-  for (char c : utf8) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return Cp932ToOneLineUtf8(marked);
 }
 
 LintNameChecker::LintNameChecker(VariableStore& vars, Sink& sink)

@@ -14,25 +14,8 @@ namespace tsumugi {
 
 namespace {
 
-// Names and values as UTF-8 on one line: bytes that are not CP932 come out as \xHH (the
-// conversion does that), and so do control bytes, so that a line feed inside a value cannot
-// split its line.
-std::string Printable(const ByteString& text) {
-  std::string utf8 = Cp932ToUtf8(text.view());
-  std::string out;
-  out.reserve(utf8.size());
-  for (char c : utf8) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      out += escaped;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+// Names and values on one line: a line feed inside a value cannot split its line.
+std::string Printable(const ByteString& text) { return Cp932ToOneLineUtf8(text.view()); }
 
 int Dump(const char* path) {
   std::ifstream in(path, std::ios::binary);

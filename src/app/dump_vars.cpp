@@ -8,10 +8,10 @@ namespace tsumugi {
 std::string DumpVariables(const VariableStore& vars) {
   std::string out;
   for (const auto& [name, value] : vars.Ints()) {
-    out += "int " + Cp932ToUtf8(name.view()) + " " + std::to_string(value) + "\n";
+    out += "int " + Cp932ToOneLineUtf8(name.view()) + " " + std::to_string(value) + "\n";
   }
   for (const auto& [name, value] : vars.Strings()) {
-    out += "str " + Cp932ToUtf8(name.view()) + " " + Cp932ToUtf8(value.view()) + "\n";
+    out += "str " + Cp932ToOneLineUtf8(name.view()) + " " + Cp932ToOneLineUtf8(value.view()) + "\n";
   }
   return out;
 }

@@ -80,6 +80,21 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   return out;
 }
 
+std::string Cp932ToOneLineUtf8(std::string_view cp932) {
+  std::string utf8 = Cp932ToUtf8(cp932);
+  std::string out;
+  out.reserve(utf8.size());
+  for (char c : utf8) {
+    auto byte = static_cast<uint8_t>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      AppendEscaped(out, byte);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 std::string Utf8ToCp932(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
