@@ -83,4 +83,22 @@ bool LoadCdMedium(FileSystem& files, SoundMedium& out) {
   return true;
 }
 
+bool SoundMedium::TrackCount(int32_t& count) const {
+  if (paths.empty()) return false;
+  count = static_cast<int32_t>(paths.size());
+  return true;
+}
+
+bool SoundMedium::TrackPosition(int32_t track, uint32_t& position) const {
+  if (track < 1 || static_cast<size_t>(track) > paths.size()) return false;
+  position = StartOf(static_cast<size_t>(track - 1));
+  return true;
+}
+
+bool SoundMedium::TrackLength(int32_t track, uint32_t& ms) const {
+  if (track < 1 || static_cast<size_t>(track) > paths.size()) return false;
+  ms = lengths[static_cast<size_t>(track - 1)];
+  return true;
+}
+
 }  // namespace tsumugi

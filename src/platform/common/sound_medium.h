@@ -18,6 +18,10 @@ struct SoundMedium {
   uint32_t TotalLength() const;
   // Where track `index` (from 0) starts.
   uint32_t StartOf(size_t index) const;
+  // The CD queries by track number (from 1); false for a track the medium does not have.
+  bool TrackCount(int32_t& count) const;
+  bool TrackPosition(int32_t track, uint32_t& position) const;
+  bool TrackLength(int32_t track, uint32_t& ms) const;
 };
 
 // One decodable sound file; false if it cannot be opened or decoded.

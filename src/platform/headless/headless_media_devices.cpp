@@ -150,29 +150,17 @@ int32_t HeadlessSoundDevice::Open(const ByteString& path) {
 
 bool HeadlessSoundDevice::TrackCount(int32_t id, int32_t& count) {
   Device* device = Find(id);
-  if (!device || kind_ != Kind::CdAudio || device->medium.paths.empty()) return false;
-  count = static_cast<int32_t>(device->medium.paths.size());
-  return true;
+  return device && kind_ == Kind::CdAudio && device->medium.TrackCount(count);
 }
 
 bool HeadlessSoundDevice::TrackPosition(int32_t id, int32_t track, uint32_t& position) {
   Device* device = Find(id);
-  if (!device || kind_ != Kind::CdAudio || track < 1 ||
-      static_cast<size_t>(track) > device->medium.paths.size()) {
-    return false;
-  }
-  position = device->medium.StartOf(static_cast<size_t>(track - 1));
-  return true;
+  return device && kind_ == Kind::CdAudio && device->medium.TrackPosition(track, position);
 }
 
 bool HeadlessSoundDevice::TrackLength(int32_t id, int32_t track, uint32_t& ms) {
   Device* device = Find(id);
-  if (!device || kind_ != Kind::CdAudio || track < 1 ||
-      static_cast<size_t>(track) > device->medium.paths.size()) {
-    return false;
-  }
-  ms = device->medium.lengths[static_cast<size_t>(track - 1)];
-  return true;
+  return device && kind_ == Kind::CdAudio && device->medium.TrackLength(track, ms);
 }
 
 // --- movies ---
