@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/sjis.h"
+#include "script/arguments.h"
 #include "base/text_encoding.h"
 
 namespace tsumugi {
@@ -45,29 +46,11 @@ LintNameChecker::LintNameChecker(VariableStore& vars, Sink& sink)
 
 void LintNameChecker::ExpandReferences(ByteString& text) {
   if (!std::memchr(text.data(), ']', text.size())) return;  // the common case, found fast
-  if (FindFirstByte(text.c_str(), ']') == nullptr) return;
-  size_t p = 0;
-  while (p < text.size()) {
-    const char* base = text.c_str();
-    const char* close = FindFirstByte(base + p, ']');
-    if (close == nullptr) return;
-    const char* open = FindLastByteBefore(base, close, '[');
-    if (open == nullptr) {
-      p = static_cast<size_t>(close - base) + 1;
-      continue;
-    }
-    size_t openAt = static_cast<size_t>(open - base);
-    size_t closeAt = static_cast<size_t>(close - base);
-    scratch_.AssignBytes(open + 1, closeAt - openAt - 1);
+  ReplaceVariableRefs(text, [this](const char* reference, size_t length, ByteString& value) {
+    scratch_.AssignBytes(reference, length);
     CheckReference(scratch_);
-    // The stand-in is never longer than the brackets it replaces, so the text shrinks in place.
-    char* data = text.data();
-    size_t tail = text.size() - closeAt - 1;
-    std::memcpy(data + openAt, kUnknownValue.data(), kUnknownValue.size());
-    std::memmove(data + openAt + kUnknownValue.size(), data + closeAt + 1, tail);
-    text.Truncate(openAt + kUnknownValue.size() + tail);
-    p = openAt + kUnknownValue.size();
-  }
+    value.AssignBytes(kUnknownValue.data(), kUnknownValue.size());
+  });
 }
 
 void LintNameChecker::CheckReference(ByteString& reference) {

@@ -89,11 +89,11 @@ void NextArgument(ByteString& argument, ByteString& currentLine) {
   currentLine.Clear();
 }
 
-void ExpandVariableRefs(ByteString& text, ScriptEvaluator& evaluator) {
+void ReplaceVariableRefs(ByteString& text,
+                         const std::function<void(const char*, size_t, ByteString&)>& value) {
   // Most texts hold no reference at all: leave before setting anything up.
   if (FindFirstByte(text.c_str(), ']') == nullptr) return;
-  ByteString scratch;
-  ByteString value;
+  ByteString replacement;
   ByteString expanded;
   size_t p = 0;
   while (p < text.size()) {
@@ -109,13 +109,21 @@ void ExpandVariableRefs(ByteString& text, ScriptEvaluator& evaluator) {
     }
     size_t openAt = static_cast<size_t>(open - base);
     size_t closeAt = static_cast<size_t>(close - base);
-    ReferenceValue(open + 1, closeAt - openAt - 1, evaluator, scratch, value);
+    value(open + 1, closeAt - openAt - 1, replacement);
     expanded.AssignBytes(base, openAt);
-    expanded.Append(value);
+    expanded.Append(replacement);
     expanded.Append(base + closeAt + 1, text.size() - closeAt - 1);
     text.AssignBytes(expanded.data(), expanded.size());
-    p = openAt + value.size();
+    p = openAt + replacement.size();
   }
+}
+
+void ExpandVariableRefs(ByteString& text, ScriptEvaluator& evaluator) {
+  if (FindFirstByte(text.c_str(), ']') == nullptr) return;
+  ByteString scratch;
+  ReplaceVariableRefs(text, [&](const char* reference, size_t length, ByteString& value) {
+    ReferenceValue(reference, length, evaluator, scratch, value);
+  });
 }
 
 const ByteString& ArgumentReader::Next() {

@@ -2,7 +2,9 @@
 // line, separated by 0x02; each read leaves its text in the shared argument string.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "base/byte_string.h"
 
@@ -14,6 +16,11 @@ class ScriptEvaluator;
 void NextArgument(ByteString& argument, ByteString& currentLine);
 // Replaces every bracketed variable reference in the text, innermost first.
 void ExpandVariableRefs(ByteString& text, ScriptEvaluator& evaluator);
+// The scan behind it: each "]" pairs with the last "[" before it (searched from the text's start),
+// and `value` turns the reference between them into the text that replaces the brackets.
+void ReplaceVariableRefs(ByteString& text,
+                         const std::function<void(const char* reference, size_t length,
+                                                  ByteString& value)>& value);
 
 class ArgumentReader {
  public:
