@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace tsumugi {
 
@@ -13,5 +14,23 @@ struct MediaDeviceIds {
     return last;
   }
 };
+
+template <typename T>
+T* DeviceAddress(T& device) {
+  return &device;
+}
+template <typename T>
+T* DeviceAddress(std::unique_ptr<T>& device) {
+  return device.get();
+}
+
+// The open device with this id, in a list of devices or of pointers to them; null if none.
+template <typename List>
+auto FindDevice(List& open, int32_t id) -> decltype(DeviceAddress(*open.begin())) {
+  for (auto& device : open) {
+    if (DeviceAddress(device)->id == id) return DeviceAddress(device);
+  }
+  return nullptr;
+}
 
 }  // namespace tsumugi

@@ -39,12 +39,7 @@ FfmpegMovieDevice::~FfmpegMovieDevice() {
   for (auto& device : open_) Halt(*device);
 }
 
-FfmpegMovieDevice::Device* FfmpegMovieDevice::Find(int32_t id) {
-  for (auto& device : open_) {
-    if (device->id == id) return device.get();
-  }
-  return nullptr;
-}
+FfmpegMovieDevice::Device* FfmpegMovieDevice::Find(int32_t id) { return FindDevice(open_, id); }
 
 int32_t FfmpegMovieDevice::Open(const ByteString& path) {
   auto device = std::make_unique<Device>();

@@ -7,12 +7,7 @@
 
 namespace tsumugi {
 
-HeadlessTimedDevice::Device* HeadlessTimedDevice::Find(int32_t id) {
-  for (Device& device : open_) {
-    if (device.id == id) return &device;
-  }
-  return nullptr;
-}
+HeadlessTimedDevice::Device* HeadlessTimedDevice::Find(int32_t id) { return FindDevice(open_, id); }
 
 int32_t HeadlessTimedDevice::Add(Device device, const ByteString& path) {
   device.id = ids_.Next();

@@ -14,12 +14,7 @@ MixerSoundDevice::~MixerSoundDevice() {
   for (auto& device : open_) Halt(*device);
 }
 
-MixerSoundDevice::Device* MixerSoundDevice::Find(int32_t id) {
-  for (auto& device : open_) {
-    if (device->id == id) return device.get();
-  }
-  return nullptr;
-}
+MixerSoundDevice::Device* MixerSoundDevice::Find(int32_t id) { return FindDevice(open_, id); }
 
 int32_t MixerSoundDevice::Open(const ByteString& path) {
   auto device = std::make_unique<Device>();
