@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/capp.h"
-#include "app/engine.h"
-#include "app/game_folder.h"
+#include "commands/engine.h"
+#include "platform/common/game_folder.h"
 #include "platform/common/png_cursor_decoder.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/posix/posix_file_system.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "app/engine.h"
 #include "base/text_encoding.h"
+#include "commands/engine.h"
 #include "gfx/color_tables.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_platform.h"

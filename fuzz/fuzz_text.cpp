@@ -8,15 +8,15 @@
 #include <memory>
 #include <string>
 
-#include "app/engine.h"
 #include "app/input_handlers.h"
-#include "app/message_queue.h"
+#include "app/startup.h"
+#include "commands/engine.h"
+#include "commands/interpreter.h"
+#include "commands/run_state.h"
 #include "gfx/color_tables.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_platform.h"
-#include "script/interpreter.h"
-#include "script/run_state.h"
-#include "script/startup.h"
+#include "platform/message_queue.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/script/messages.h: the engine's fixed messages as Shift-JIS byte strings."""
+"""Writes src/base/messages.h: the engine's fixed messages as Shift-JIS byte strings."""
 import pathlib
 
 MESSAGES = [
@@ -81,5 +81,5 @@ for name, text in MESSAGES:
     lines.append("// " + text.replace("\n", "\\n"))
     lines.append('constexpr const char* %s = "%s";' % (name, escape(text)))
 lines += ["", "}  // namespace tsumugi::msg", ""]
-path = pathlib.Path(__file__).resolve().parent.parent / "src/script/messages.h"
+path = pathlib.Path(__file__).resolve().parent.parent / "src/base/messages.h"
 path.write_text("\n".join(lines))

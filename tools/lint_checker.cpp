@@ -9,15 +9,15 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/paths.h"
 #include "base/sjis.h"
+#include "commands/command_table.h"
+#include "commands/control_flow.h"
 #include "lint.h"
 #include "lint_files.h"
 #include "lint_names.h"
 #include "script/arguments.h"
-#include "script/command_table.h"
-#include "script/control_flow.h"
 #include "script/expression_evaluator.h"
-#include "script/paths.h"
 #include "script/scenario_program.h"
 #include "script/user_commands.h"
 #include "vars/variable_store.h"
@@ -91,7 +91,6 @@ ByteString Lowercased(const char* data, size_t n) {
   s.LowercaseAscii();
   return s;
 }
-
 
 // A hook or user-command target without a file part names a place in whichever file calls it.
 bool IsRelativeTarget(const ByteString& target) {

@@ -2,9 +2,9 @@
 
 #include <vector>
 
+#include "base/paths.h"
 #include "base/sjis.h"
 #include "platform/platform.h"
-#include "script/paths.h"
 
 namespace tsumugi {
 

@@ -1,11 +1,11 @@
 #include "app/capp.h"
 
-#include "app/engine.h"
-#include "gfx/color_tables.h"
 #include "app/input_handlers.h"
-#include "script/interpreter.h"
-#include "script/messages.h"
-#include "script/startup.h"
+#include "app/startup.h"
+#include "base/messages.h"
+#include "commands/engine.h"
+#include "commands/interpreter.h"
+#include "gfx/color_tables.h"
 
 namespace tsumugi {
 

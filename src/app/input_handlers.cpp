@@ -1,13 +1,15 @@
 #include "app/input_handlers.h"
 
-#include "app/engine.h"
-#include "app/message_queue.h"
+#include "commands/choice_commands.h"
+#include "commands/control_flow.h"
+#include "commands/engine.h"
+#include "commands/movie_commands.h"
+#include "commands/run_state.h"
+#include "commands/text_display.h"
+#include "commands/wait_mark_commands.h"
 #include "gfx/wait_mark.h"
-#include "media/movie_commands.h"
-#include "script/control_flow.h"
-#include "script/run_state.h"
+#include "platform/message_queue.h"
 #include "text/choices.h"
-#include "text/text_display.h"
 
 namespace tsumugi {
 

@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/engine.h"
 #include "gfx/fixed_trig.h"
 #include "gfx/polygon_region.h"
 #include "gfx/surface.h"
-#include "script/run_state.h"
 
 namespace tsumugi {
 
@@ -340,29 +338,6 @@ bool TransitionStep(Surface& display, const Surface& back, int32_t kind, int32_t
       break;
   }
   return s >= TransitionLastStep(kind);
-}
-
-void StartTransition(Engine& e, int32_t kind, const Rect& rect, int32_t stepWait) {
-  Transition& t = e.gfx.transition;
-  t.kind = kind;
-  t.step = 0;
-  t.rect = rect;
-  t.stepWait = stepWait;
-  e.interp.runState = run_state::kTransitionRunning;
-}
-
-void TransitionTick(Engine& e) {
-  Transition& t = e.gfx.transition;
-  Rect area;
-  const bool finished = TransitionStep(e.gfx.display, e.gfx.back, t.kind, t.step, area);
-  e.app.frame.AddDirtyRect(IntersectRect(area, t.rect));
-  e.EndStep();
-  e.AddWait(t.stepWait);
-  if (finished) {
-    e.interp.runState = run_state::kDispatch;
-  } else {
-    ++t.step;
-  }
 }
 
 }  // namespace tsumugi

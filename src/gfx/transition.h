@@ -10,7 +10,6 @@
 
 namespace tsumugi {
 
-class Engine;
 class Surface;
 
 struct Transition {
@@ -28,12 +27,5 @@ bool TransitionStep(Surface& display, const Surface& back, int32_t kind, int32_t
 
 // The last step of a kind (0 for kind 0, 1 for kinds outside 0..15).
 int32_t TransitionLastStep(int32_t kind);
-
-// Begins a transition with step 0 and enters run state 2. The back surface must hold the
-// target image.
-void StartTransition(Engine& e, int32_t kind, const Rect& rect, int32_t stepWait);
-// Run state 2: one step, its area within the rectangle marked dirty, the step ended and the
-// per-step wait added; back to run state 0 after the last step.
-void TransitionTick(Engine& e);
 
 }  // namespace tsumugi

@@ -10,8 +10,6 @@
 
 namespace tsumugi {
 
-class Engine;
-
 enum class WaitMarkKind { Continue, Page };
 
 struct WaitMark {
@@ -26,16 +24,5 @@ struct WaitMark {
   uint32_t lastToggle = 0;
   bool shown = false;  // one flag for both pictures
 };
-
-// Whether .mst has set up a mark that is switched on.
-bool WaitMarkSetUp(Engine& e);
-// When a wait begins: where the mark goes, and the background it will cover.
-void PlaceWaitMark(Engine& e, WaitMarkKind kind);
-// Every tick of the wait: the blink.
-void AnimateWaitMark(Engine& e, WaitMarkKind kind);
-// When a click ends the wait.
-void RemoveWaitMark(Engine& e, WaitMarkKind kind);
-
-bool CommandMst(Engine& e);
 
 }  // namespace tsumugi

@@ -1,6 +1,6 @@
 #include "media/ccdda.h"
 
-#include "script/messages.h"
+#include "base/messages.h"
 #include "platform/media_devices.h"
 
 namespace tsumugi {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <optional>
 
+#include "base/integer_arithmetic.h"
 #include "base/sjis.h"
 #include "script/expression_evaluator.h"
-#include "script/integer_arithmetic.h"
 #include "script/scenario_program.h"
 #include "vars/variable_store.h"
 

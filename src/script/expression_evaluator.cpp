@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/integer_arithmetic.h"
+#include "base/messages.h"
 #include "base/sjis.h"
-#include "script/integer_arithmetic.h"
-#include "script/messages.h"
 #include "vars/variable_store.h"
 
 namespace tsumugi {
@@ -61,7 +61,6 @@ uint32_t SaturatingAppend(uint32_t magnitude, uint32_t base, uint32_t digit) {
   return next > static_cast<uint64_t>(kMaxInt) ? static_cast<uint32_t>(kMaxInt)
                                                : static_cast<uint32_t>(next);
 }
-
 
 Token ReadToken(const uint8_t* p) {
   // Two-byte tokens first; p[1] is read only when p[0] is not the terminator.

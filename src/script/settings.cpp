@@ -1,7 +1,7 @@
 #include "script/settings.h"
 
+#include "base/paths.h"
 #include "script/ini_file.h"
-#include "script/paths.h"
 
 namespace tsumugi {
 

@@ -12,7 +12,6 @@
 
 namespace tsumugi {
 
-class Engine;
 class Surface;
 struct FrameState;
 
@@ -68,19 +67,5 @@ int32_t ChoiceAt(const ChoiceTable& table, const ChoiceWindow& window, int32_t x
 // usual colours are set again at the end (also when the window is not shown).
 void RedrawChoices(const ChoiceTable& table, ChoiceWindow& window, const ChoiceColours& colours,
                    bool windowShown, const Surface& screen, Surface& display, FrameState& frame);
-
-// .slt add TEXT LABEL | delete | exec. True when exec has shown the choices (the dispatcher
-// then enters run state 13).
-bool CommandSlt(Engine& e);
-// Run state 13: sleep 2 ms, find the choice under the cursor and draw the choices.
-void ChoiceTick(Engine& e);
-// Picks the choice under the cursor: makes its label the current line, empties the choice
-// table and returns true; false when no choice with a label is hovered.
-bool ChooseHovered(Engine& e);
-
-// .lcl LABEL MODE | delete, and .rcl for the right button (run states 24, 25): the click
-// labels of the input state, which the button handlers fire.
-bool CommandLcl(Engine& e);
-bool CommandRcl(Engine& e);
 
 }  // namespace tsumugi

@@ -1,7 +1,7 @@
 #include "text/message_window.h"
 
+#include "base/integer_arithmetic.h"
 #include "base/sjis.h"
-#include "script/integer_arithmetic.h"
 
 namespace tsumugi {
 

@@ -7,8 +7,8 @@
 
 #include "app/capp.h"
 #include "app/input_handlers.h"
-#include "script/interpreter.h"
-#include "script/run_state.h"
+#include "commands/interpreter.h"
+#include "commands/run_state.h"
 #include "support/game_harness.h"
 
 namespace tsumugi {

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "media/movie_commands.h"
+#include "commands/movie_commands.h"
+#include "commands/run_state.h"
 #include "media_files.h"
-#include "script/run_state.h"
 #include "support/game_harness.h"
 
 namespace tsumugi {

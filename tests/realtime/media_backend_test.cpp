@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/message_queue.h"
 #include "platform/ffmpeg/ffmpeg_movie_device.h"
+#include "platform/message_queue.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/steady_clock.h"
 #include "platform/sdl/sdl_audio_mixer.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/messages.h"
 #include "script/expression_evaluator.h"
-#include "script/messages.h"
 #include "script/recording_error_sink.h"
 #include "vars/variable_store.h"
 

@@ -3,8 +3,8 @@
 #include <climits>
 #include <string>
 
+#include "base/messages.h"
 #include "script/expression_evaluator.h"
-#include "script/messages.h"
 #include "script/recording_error_sink.h"
 #include "vars/variable_store.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/parse_colour.h"
+#include "base/paths.h"
 #include "script/ini_file.h"
-#include "script/paths.h"
-#include "text/parse_colour.h"
 
 namespace tsumugi {
 namespace {
@@ -28,10 +28,8 @@ TEST(IniFile, FollowsThePrivateProfileRules) {
   } cases[] = {
       {"Scenario", "Path", "my data"},    // names ignore case, blanks go, one quote pair goes
       {"SCENARIO", "extension", ".TXT"},  // the first section of a name wins
-      {"Save", "Path", "saves"},
-      {"Save", "Quoted", "\"half"},       // an unmatched quote stays
-      {"Save", "Missing", "default"},
-      {"Nowhere", "Path", "default"},
+      {"Save", "Path", "saves"},         {"Save", "Quoted", "\"half"},  // an unmatched quote stays
+      {"Save", "Missing", "default"},    {"Nowhere", "Path", "default"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ini.Get(c.section, c.key, "default", 259), c.want) << c.section << "/" << c.key;
@@ -54,7 +52,7 @@ TEST(Paths, MediaFilePath) {
       {"ev\\bg01.png", "data\\", "data\\ev\\bg01.png"},
       {"C:\\x\\y", "data", "C:\\x\\y.bmp"},
       {"bg01", "", "bg01.bmp"},
-      {"a.b\\c", "d", "d\\a.b\\c.bmp"},  // only the last component's "." counts
+      {"a.b\\c", "d", "d\\a.b\\c.bmp"},                      // only the last component's "." counts
       {"\x95\x5c", "d\x95\x5c", "d\x95\x5c\\\x95\x5c.bmp"},  // a trail byte 0x5C is no separator
   };
   for (const Case& c : cases) {
@@ -73,7 +71,10 @@ TEST(Paths, NormaliseAndAbsolute) {
   struct Case {
     const char* in;
     const char* want;
-  } cases[] = {{"\\spi\\", "spi"}, {"C:\\", "C:\\"}, {"C:\\x\\", "C:\\x"}, {"", ""},
+  } cases[] = {{"\\spi\\", "spi"},
+               {"C:\\", "C:\\"},
+               {"C:\\x\\", "C:\\x"},
+               {"", ""},
                {"a\x95\x5c", "a\x95\x5c"}};
   for (const Case& c : cases) {
     ByteString path(c.in);

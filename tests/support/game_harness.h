@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/capp.h"
-#include "app/engine.h"
 #include "base/text_encoding.h"
+#include "commands/engine.h"
 #include "platform/codecs/library_codecs.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/audio_log.h"

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/frame_state.h"
+#include "commands/choice_commands.h"
+#include "gfx/frame_state.h"
 #include "gfx/surface.h"
 #include "support/game_harness.h"
 #include "text_rig.h"

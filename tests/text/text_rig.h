@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "app/engine.h"
 #include "app/input_handlers.h"
-#include "app/message_queue.h"
+#include "app/startup.h"
 #include "base/text_encoding.h"
+#include "commands/engine.h"
+#include "commands/interpreter.h"
+#include "commands/run_state.h"
+#include "commands/text_display.h"
 #include "fake_font.h"
 #include "gfx/color_tables.h"
 #include "gfx/wait_mark.h"
 #include "platform/codecs/library_codecs.h"
 #include "platform/headless/headless_platform.h"
-#include "script/interpreter.h"
-#include "script/run_state.h"
-#include "script/startup.h"
+#include "platform/message_queue.h"
 #include "support/game_harness.h"
 #include "support/memory_file_system.h"
-#include "text/text_display.h"
 
 namespace tsumugi::testing {
 

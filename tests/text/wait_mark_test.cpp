@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "commands/wait_mark_commands.h"
 #include "text_rig.h"
 
 namespace tsumugi {

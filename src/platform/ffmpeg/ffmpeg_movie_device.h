@@ -9,12 +9,12 @@
 #include <mutex>
 #include <vector>
 
-#include "app/message_queue.h"
 #include "platform/audio.h"
 #include "platform/common/media_device_ids.h"
 #include "platform/ffmpeg/movie_decoder.h"
 #include "platform/main_thread_task.h"
 #include "platform/media_devices.h"
+#include "platform/message_queue.h"
 
 namespace tsumugi {
 

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/message_queue.h"
 #include "base/text_encoding.h"
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
 #include "platform/common/png_writer.h"
+#include "platform/message_queue.h"
 
 namespace tsumugi {
 
@@ -280,8 +280,8 @@ bool HeadlessPlatform::SetTitle(const ByteString& title) {
 }
 
 void HeadlessPlatform::Present(const PixelView& image, const Rect& rect) {
-  Rect r = IntersectRect(rect, {0, 0, std::min(width_, image.width),
-                                std::min(height_, image.height)});
+  Rect r =
+      IntersectRect(rect, {0, 0, std::min(width_, image.width), std::min(height_, image.height)});
   for (int32_t y = r.top; y < r.bottom; ++y) {
     const uint16_t* from = image.pixels + static_cast<ptrdiff_t>(y) * image.pitch + r.left;
     std::copy(from, from + r.Width(), image_.data() + static_cast<ptrdiff_t>(y) * width_ + r.left);

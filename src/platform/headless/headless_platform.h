@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/message_queue.h"
-#include "platform/headless/virtual_periodic_timer.h"
 #include "platform/cursor_image.h"
+#include "platform/headless/virtual_periodic_timer.h"
+#include "platform/message_queue.h"
 #include "platform/platform.h"
 
 namespace tsumugi {

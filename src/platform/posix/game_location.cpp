@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/game_folder.h"
+#include "platform/common/game_folder.h"
 #include "platform/posix/posix_file_system.h"
 
 namespace tsumugi {

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/message_queue.h"
 #include "base/text_encoding.h"
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
+#include "platform/message_queue.h"
 
 namespace tsumugi {
 
@@ -97,7 +97,6 @@ bool SdlPlatform::Init(std::string& error) {
   return true;
 }
 
-
 void SdlPlatform::ShowMessage(const ByteString& text, const ByteString& caption) {
   std::string utf8 = Utf8(text);
   std::fprintf(stderr, "message: %s\n", OneLine(utf8).c_str());
@@ -113,8 +112,8 @@ bool SdlPlatform::AskYesNo(const ByteString& text, const ByteString& caption) {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
   };
-  SDL_MessageBoxData data{SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), utf8.c_str(), 2,
-                          buttons, nullptr};
+  SDL_MessageBoxData data{
+      SDL_MESSAGEBOX_INFORMATION, nullptr, title.c_str(), utf8.c_str(), 2, buttons, nullptr};
   int chosen = 0;
   if (SDL_ShowMessageBox(&data, &chosen) != 0) return false;
   return chosen == 1;
@@ -122,8 +121,8 @@ bool SdlPlatform::AskYesNo(const ByteString& text, const ByteString& caption) {
 
 void SdlPlatform::ShowScriptError(const ByteString& boxText, const ByteString& fileKey,
                                   int32_t line, const ByteString& message) {
-  std::fprintf(stderr, "script error: FILE %s LINE %d: %s\n", OneLine(Utf8(fileKey)).c_str(),
-               line, OneLine(Utf8(message)).c_str());
+  std::fprintf(stderr, "script error: FILE %s LINE %d: %s\n", OneLine(Utf8(fileKey)).c_str(), line,
+               OneLine(Utf8(message)).c_str());
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", Utf8(boxText).c_str(), window_);
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/message_queue.h"
+#include "platform/message_queue.h"
 
 namespace tsumugi {
 

@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/message_queue.h"
 #include "platform/audio.h"
 #include "platform/common/media_device_ids.h"
 #include "platform/common/sound_medium.h"
 #include "platform/main_thread_task.h"
 #include "platform/media_devices.h"
+#include "platform/message_queue.h"
 #include "platform/sndfile/sound_file_source.h"
 
 namespace tsumugi {

@@ -1,13 +1,14 @@
-#include "gfx/picture_command.h"
+#include "commands/picture_commands.h"
 
-#include "app/engine.h"
+#include "base/integer_arithmetic.h"
+#include "base/messages.h"
+#include "base/parse_colour.h"
+#include "base/paths.h"
+#include "commands/engine.h"
+#include "commands/text_display.h"
+#include "commands/transition_commands.h"
 #include "gfx/surface_names.h"
 #include "gfx/transition.h"
-#include "script/integer_arithmetic.h"
-#include "script/messages.h"
-#include "script/paths.h"
-#include "text/parse_colour.h"
-#include "text/text_display.h"
 
 namespace tsumugi {
 

@@ -1,7 +1,7 @@
-#include "media/midi_commands.h"
+#include "commands/midi_commands.h"
 
-#include "app/engine.h"
-#include "script/paths.h"
+#include "base/paths.h"
+#include "commands/engine.h"
 
 namespace tsumugi {
 

@@ -1,15 +1,15 @@
-#include "text/text_commands.h"
+#include "commands/text_commands.h"
 
 #include <string_view>
 #include <vector>
 
-#include "app/engine.h"
+#include "base/integer_arithmetic.h"
+#include "base/parse_colour.h"
 #include "base/sjis.h"
-#include "gfx/staging.h"
+#include "commands/engine.h"
+#include "commands/staging.h"
+#include "commands/text_display.h"
 #include "gfx/surface_names.h"
-#include "script/integer_arithmetic.h"
-#include "text/parse_colour.h"
-#include "text/text_display.h"
 #include "text/text_messages.h"
 
 namespace tsumugi {

@@ -1,8 +1,8 @@
-#include "gfx/wait_mark.h"
+#include "commands/wait_mark_commands.h"
 
-#include "app/engine.h"
-#include "script/integer_arithmetic.h"
-#include "script/paths.h"
+#include "base/integer_arithmetic.h"
+#include "base/paths.h"
+#include "commands/engine.h"
 
 namespace tsumugi {
 

@@ -15,7 +15,7 @@ bool IsAbsolutePath(const ByteString& path);
 void NormaliseFolderPath(ByteString& path);
 // folder + "\" + name, with the default extension when the name's last component has no ".".
 // False (out emptied) when the result would pass 259 bytes.
-bool MediaFilePath(const ByteString& name, const ByteString& folder,
-                   const char* defaultExtension, ByteString& out);
+bool MediaFilePath(const ByteString& name, const ByteString& folder, const char* defaultExtension,
+                   ByteString& out);
 
 }  // namespace tsumugi

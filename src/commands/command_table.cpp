@@ -1,22 +1,24 @@
-#include "script/command_table.h"
+#include "commands/command_table.h"
 
 #include <array>
 
-#include "app/app_commands.h"
-#include "gfx/picture_command.h"
+#include "commands/app_commands.h"
+#include "commands/choice_commands.h"
+#include "commands/config_script.h"
+#include "commands/control_flow.h"
+#include "commands/midi_commands.h"
+#include "commands/mp3_commands.h"
+#include "commands/picture_commands.h"
+#include "commands/run_state.h"
+#include "commands/save_commands.h"
+#include "commands/text_commands.h"
+#include "commands/text_display.h"
+#include "commands/timing_commands.h"
+#include "commands/variable_commands.h"
+#include "commands/wait_mark_commands.h"
+#include "commands/wave_commands.h"
 #include "gfx/wait_mark.h"
-#include "media/midi_commands.h"
-#include "media/mp3_commands.h"
-#include "media/wave_commands.h"
-#include "script/config_script.h"
-#include "script/control_flow.h"
-#include "script/run_state.h"
-#include "script/timing_commands.h"
 #include "text/choices.h"
-#include "text/text_commands.h"
-#include "text/text_display.h"
-#include "vars/save_commands.h"
-#include "vars/variable_commands.h"
 
 namespace tsumugi {
 

@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/frame_state.h"
-#include "app/message_queue.h"
 #include "base/byte_string.h"
+#include "commands/run_state.h"
+#include "commands/step_timer.h"
+#include "gfx/frame_state.h"
 #include "gfx/image_cache.h"
 #include "gfx/offscreen_table.h"
 #include "gfx/surface.h"
@@ -18,13 +19,12 @@
 #include "media/ccdda.h"
 #include "media/cmidi_output.h"
 #include "media/midi_player.h"
+#include "platform/message_queue.h"
 #include "platform/platform.h"
 #include "script/arguments.h"
 #include "script/expression_evaluator.h"
-#include "script/run_state.h"
 #include "script/scenario_program.h"
 #include "script/settings.h"
-#include "script/step_timer.h"
 #include "script/subroutine_stack.h"
 #include "script/user_commands.h"
 #include "text/choices.h"
@@ -39,7 +39,7 @@ struct RunOptions {
   bool trace = false;
   int32_t forceStyle = 0;  // 0 settings decide, 1 window, 2 full screen
   bool hasUntil = false;
-  uint32_t until = 0;  // no tick runs after this game time
+  uint32_t until = 0;    // no tick runs after this game time
   bool hasSeed = false;  // the random seed instead of the clock's value
   uint32_t seed = 0;
 };
@@ -47,7 +47,7 @@ struct RunOptions {
 // The application object's own values.
 struct AppState {
   ByteString caption{"GAME"};
-  ByteString cursorFile;  // empty: the standard arrow
+  ByteString cursorFile;    // empty: the standard arrow
   int32_t displayMode = 1;  // 1 windowed, 0 full screen
   int32_t screenWidth = 640;
   int32_t screenHeight = 480;

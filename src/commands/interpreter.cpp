@@ -1,13 +1,15 @@
-#include "script/interpreter.h"
+#include "commands/interpreter.h"
 
-#include "app/engine.h"
+#include "base/messages.h"
+#include "commands/choice_commands.h"
+#include "commands/command_table.h"
+#include "commands/control_flow.h"
+#include "commands/engine.h"
+#include "commands/movie_commands.h"
+#include "commands/text_display.h"
+#include "commands/transition_commands.h"
 #include "gfx/transition.h"
-#include "media/movie_commands.h"
-#include "script/command_table.h"
-#include "script/control_flow.h"
-#include "script/messages.h"
 #include "text/choices.h"
-#include "text/text_display.h"
 
 namespace tsumugi {
 
@@ -60,7 +62,10 @@ void Dispatch(Engine& e) {
       return;
     }
     // The end of a file inside a subroutine returns from it.
-    in.currentLine.AssignBytes(".sub\x02" "exit", 9);
+    in.currentLine.AssignBytes(
+        ".sub\x02"
+        "exit",
+        9);
   } else {
     if (in.currentLine.empty() || in.currentLine[0] != '.') {
       ExpandVariableRefs(in.currentLine, in.evaluator);

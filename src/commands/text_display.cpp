@@ -1,12 +1,13 @@
-#include "text/text_display.h"
+#include "commands/text_display.h"
 
-#include "app/engine.h"
-#include "gfx/staging.h"
+#include "base/integer_arithmetic.h"
+#include "base/messages.h"
+#include "commands/control_flow.h"
+#include "commands/engine.h"
+#include "commands/run_state.h"
+#include "commands/staging.h"
+#include "commands/wait_mark_commands.h"
 #include "gfx/wait_mark.h"
-#include "script/control_flow.h"
-#include "script/integer_arithmetic.h"
-#include "script/messages.h"
-#include "script/run_state.h"
 
 namespace tsumugi {
 

@@ -1,15 +1,14 @@
-#include "script/control_flow.h"
+#include "commands/control_flow.h"
 
 #include <cstring>
 
-#include "app/engine.h"
+#include "base/messages.h"
 #include "base/sjis.h"
-#include "script/messages.h"
+#include "commands/engine.h"
 
 namespace tsumugi {
 
 namespace {
-
 
 ByteString Lowercased(const char* data, size_t n) {
   ByteString s(data, n);

@@ -1,7 +1,7 @@
-#include "media/mp3_commands.h"
+#include "commands/mp3_commands.h"
 
-#include "app/engine.h"
-#include "script/paths.h"
+#include "base/paths.h"
+#include "commands/engine.h"
 
 namespace tsumugi {
 

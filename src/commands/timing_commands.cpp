@@ -1,6 +1,6 @@
-#include "script/timing_commands.h"
+#include "commands/timing_commands.h"
 
-#include "app/engine.h"
+#include "commands/engine.h"
 
 namespace tsumugi {
 

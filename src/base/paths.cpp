@@ -1,4 +1,4 @@
-#include "script/paths.h"
+#include "base/paths.h"
 
 #include <cstring>
 
@@ -21,8 +21,8 @@ void NormaliseFolderPath(ByteString& path) {
   }
 }
 
-bool MediaFilePath(const ByteString& name, const ByteString& folder,
-                   const char* defaultExtension, ByteString& out) {
+bool MediaFilePath(const ByteString& name, const ByteString& folder, const char* defaultExtension,
+                   ByteString& out) {
   out.Clear();
   if (!IsAbsolutePath(name) && !folder.empty()) {
     out.Append(folder);

@@ -1,6 +1,6 @@
-#include "gfx/staging.h"
+#include "commands/staging.h"
 
-#include "app/engine.h"
+#include "commands/engine.h"
 
 namespace tsumugi {
 

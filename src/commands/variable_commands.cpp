@@ -1,10 +1,10 @@
-#include "vars/variable_commands.h"
+#include "commands/variable_commands.h"
 
 #include <cstring>
 #include <utility>
 
-#include "app/engine.h"
-#include "script/messages.h"
+#include "base/messages.h"
+#include "commands/engine.h"
 
 namespace tsumugi {
 

@@ -1,8 +1,8 @@
-#include "media/wave_commands.h"
+#include "commands/wave_commands.h"
 
-#include "app/engine.h"
+#include "base/paths.h"
+#include "commands/engine.h"
 #include "media/wave_sound.h"
-#include "script/paths.h"
 
 namespace tsumugi {
 

@@ -1,8 +1,8 @@
-#include "media/movie_commands.h"
+#include "commands/movie_commands.h"
 
-#include "app/engine.h"
-#include "script/paths.h"
-#include "text/text_display.h"
+#include "base/paths.h"
+#include "commands/engine.h"
+#include "commands/text_display.h"
 
 namespace tsumugi {
 

@@ -1,13 +1,13 @@
-#include "app/app_commands.h"
+#include "commands/app_commands.h"
 
 #include <string>
 
-#include "app/engine.h"
+#include "base/messages.h"
+#include "base/paths.h"
 #include "base/sjis.h"
+#include "commands/engine.h"
 #include "gfx/cursor_file.h"
 #include "platform/cursor_image.h"
-#include "script/messages.h"
-#include "script/paths.h"
 
 namespace tsumugi {
 

@@ -1,4 +1,4 @@
-#include "text/parse_colour.h"
+#include "base/parse_colour.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
-#include "script/config_script.h"
+#include "commands/config_script.h"
 
 #include <cstring>
 
-#include "app/app_commands.h"
-#include "app/engine.h"
+#include "base/messages.h"
+#include "base/parse_colour.h"
 #include "base/sjis.h"
-#include "script/messages.h"
-#include "text/parse_colour.h"
+#include "commands/app_commands.h"
+#include "commands/engine.h"
 
 namespace tsumugi {
 

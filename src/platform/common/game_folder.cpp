@@ -1,4 +1,4 @@
-#include "app/game_folder.h"
+#include "platform/common/game_folder.h"
 
 #include <algorithm>
 #include <vector>

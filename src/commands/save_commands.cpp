@@ -1,8 +1,8 @@
-#include "vars/save_commands.h"
+#include "commands/save_commands.h"
 
-#include "app/engine.h"
-#include "script/messages.h"
-#include "script/paths.h"
+#include "base/messages.h"
+#include "base/paths.h"
+#include "commands/engine.h"
 #include "vars/save_file.h"
 
 namespace tsumugi {

@@ -1,14 +1,14 @@
-#include "script/startup.h"
+#include "app/startup.h"
 
-#include "app/app_commands.h"
-#include "app/engine.h"
+#include "base/messages.h"
+#include "base/paths.h"
+#include "commands/app_commands.h"
+#include "commands/config_script.h"
+#include "commands/engine.h"
+#include "commands/interpreter.h"
 #include "gfx/picture_decoders.h"
 #include "media/wave_sound.h"
-#include "script/config_script.h"
 #include "script/ini_file.h"
-#include "script/interpreter.h"
-#include "script/messages.h"
-#include "script/paths.h"
 
 namespace tsumugi {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "app/frame_state.h"
+#include "gfx/frame_state.h"
 
 namespace tsumugi {
 
@@ -14,8 +14,8 @@ struct StepTimer {
   bool stepBoundary = true;
 
   void AddWait(int32_t ms) {
-    waitAccumulator = static_cast<int32_t>(static_cast<uint32_t>(waitAccumulator) +
-                                           static_cast<uint32_t>(ms));
+    waitAccumulator =
+        static_cast<int32_t>(static_cast<uint32_t>(waitAccumulator) + static_cast<uint32_t>(ms));
   }
   // The accumulated wait minus the time already spent in the step; 0 when not positive.
   int32_t RemainingWait(uint32_t now) const {

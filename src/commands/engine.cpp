@@ -1,9 +1,9 @@
-#include "app/engine.h"
+#include "commands/engine.h"
 
 #include <cstdio>
 
+#include "base/integer_arithmetic.h"
 #include "base/sjis.h"
-#include "script/integer_arithmetic.h"
 
 namespace tsumugi {
 
