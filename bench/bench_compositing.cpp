@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/color_tables.h"
+#include "gfx/colour_tables.h"
 #include "gfx/compositing_kernels.h"
 #include "gfx/reference_compositing.h"
 #include "gfx/surface.h"
@@ -31,7 +31,7 @@ namespace {
 
 constexpr int32_t kWidth = 640;
 constexpr int32_t kHeight = 480;
-constexpr ColorRef kKey = 0x00FF00FF;  // magenta
+constexpr ColourRef kKey = 0x00FF00FF;  // magenta
 constexpr int32_t kLevel = 128;
 
 struct Frames {
@@ -64,7 +64,7 @@ Frames& GetFrames() {
         f->spriteSrc.Alpha()[y * kWidth + x] = static_cast<uint8_t>(a * 255.0);
       }
     }
-    BuildColorTables();
+    BuildColourTables();
     return f;
   }();
   return *frames;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/capp.h"
+#include "app/main_loop.h"
 #include "commands/engine.h"
 #include "platform/common/game_folder.h"
 #include "platform/common/png_cursor_decoder.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/capp.h"
+#include "app/main_loop.h"
 #include "commands/engine.h"
 #include "platform/common/game_folder.h"
 #include "platform/headless/headless_platform.h"

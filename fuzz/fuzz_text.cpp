@@ -13,7 +13,7 @@
 #include "commands/engine.h"
 #include "commands/interpreter.h"
 #include "commands/run_state.h"
-#include "gfx/color_tables.h"
+#include "gfx/colour_tables.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/message_queue.h"
@@ -66,7 +66,7 @@ FreeTypeFontRasterizer& Fonts() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  BuildColorTables();
+  BuildColourTables();
   OneFile files(std::string(reinterpret_cast<const char*>(data), size));
   HeadlessPlatform headless;
   Silent dialogs;
@@ -86,9 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   headless.CreateWindow(e.app.caption, 640, 480);
   e.app.windowAlive = true;
   if (!StartScenario(e)) return 0;
-  namespace rs = run_state;
   FrameState& frame = e.app.frame;
-  for (int tick = 0; tick < 3000 && e.interp.runState != rs::kEnded; ++tick) {
+  for (int tick = 0; tick < 3000 && e.interp.runState != RunState::Ended; ++tick) {
     InterpreterTick(e);
     // Holds are cut short: only the order of things matters here, not the time.
     headless.Sleep(std::min<uint32_t>(frame.framePeriod, 50));

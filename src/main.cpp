@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "app/capp.h"
 #include "app/command_line.h"
 #include "app/dump_vars.h"
+#include "app/main_loop.h"
 #include "commands/engine.h"
 #include "platform/alsa/alsa_seq_midi_out.h"
 #include "platform/codecs/dl_plugin_loader.h"

@@ -15,21 +15,20 @@ namespace tsumugi {
 
 namespace {
 
-namespace rs = run_state;
-
 enum class Button { Left, Right };
 
 // The click waits and the playing movie: the states in which a press is "held in a wait".
-bool IsWaitOrMovie(int32_t state) {
-  return state == rs::kTextContinueWaiting || state == rs::kTextPageWaiting ||
-         state == rs::kMoviePlaying || state == rs::kContinueWaiting || state == rs::kPageWaiting;
+bool IsWaitOrMovie(RunState state) {
+  return state == RunState::TextContinueWaiting || state == RunState::TextPageWaiting ||
+         state == RunState::MoviePlaying || state == RunState::ContinueWaiting ||
+         state == RunState::PageWaiting;
 }
 
-void RemoveMarkOfWait(Engine& e, int32_t state) {
+void RemoveMarkOfWait(Engine& e, RunState state) {
   if (!WaitMarkSetUp(e) || !WindowShown(e)) return;
-  if (state == rs::kTextContinueWaiting || state == rs::kContinueWaiting) {
+  if (state == RunState::TextContinueWaiting || state == RunState::ContinueWaiting) {
     RemoveWaitMark(e, WaitMarkKind::Continue);
-  } else if (state == rs::kTextPageWaiting || state == rs::kPageWaiting) {
+  } else if (state == RunState::TextPageWaiting || state == RunState::PageWaiting) {
     RemoveWaitMark(e, WaitMarkKind::Page);
   }
 }
@@ -47,13 +46,13 @@ void AcceptClick(Engine& e, Button button, int32_t x, int32_t y) {
 
 // The label is already the current line; the jump reports its own error.
 void JumpToCurrentLine(Engine& e) {
-  e.interp.runState = CommandJmp(e) ? rs::kDispatch : rs::kEnded;
+  e.interp.runState = CommandJmp(e) ? RunState::Dispatch : RunState::Ended;
 }
 
 void FireClickLabel(Engine& e, ClickLabel& label, Button button, int32_t x, int32_t y) {
-  const int32_t state = e.interp.runState;
+  const RunState state = e.interp.runState;
   RemoveMarkOfWait(e, state);
-  if (state == rs::kMoviePlaying) StopMovie(e);
+  if (state == RunState::MoviePlaying) StopMovie(e);
   // The jump leaves every subroutine.
   e.interp.subroutines.Clear();
   e.interp.currentLine = label.label;
@@ -65,50 +64,53 @@ void FireClickLabel(Engine& e, ClickLabel& label, Button button, int32_t x, int3
 void OnButtonDown(Engine& e, Button button, int32_t x, int32_t y) {
   const bool left = button == Button::Left;
   InputState& input = e.input;
-  const int32_t state = e.interp.runState;
+  const RunState state = e.interp.runState;
   const bool waitOrMovie = IsWaitOrMovie(state);
   // A choice holds only the left button.
-  if (waitOrMovie || (left && state == rs::kChoiceWaiting)) {
+  if (waitOrMovie || (left && state == RunState::ChoiceWaiting)) {
     (left ? input.leftHeldInWait : input.rightHeldInWait) = true;
   }
 
   ClickLabel& label = left ? input.leftClickLabel : input.rightClickLabel;
-  if (!label.label.empty() && (label.mode != 0 || waitOrMovie || state == rs::kChoiceWaiting)) {
+  if (!label.label.empty() &&
+      (label.mode != 0 || waitOrMovie || state == RunState::ChoiceWaiting)) {
     FireClickLabel(e, label, button, x, y);
     return;
   }
 
   const bool enabled = left ? input.leftClickEnabled : input.rightClickEnabled;
   switch (state) {
-    case rs::kShowText: {
+    case RunState::ShowText: {
       const int32_t fastMode = left ? e.text.fastTextModeLeft : e.text.fastTextModeRight;
       if ((fastMode == 1 || fastMode == 2) && e.text.textSpeedFast == 0) {
         e.text.instantText = true;
       }
       break;
     }
-    case rs::kTextContinueWaiting:
-    case rs::kContinueWaiting:
+    case RunState::TextContinueWaiting:
+    case RunState::ContinueWaiting:
       if (!enabled) break;
       RemoveMarkOfWait(e, state);
       AcceptClick(e, button, x, y);
-      e.interp.runState = state == rs::kTextContinueWaiting ? rs::kShowText : rs::kDispatch;
+      e.interp.runState =
+          state == RunState::TextContinueWaiting ? RunState::ShowText : RunState::Dispatch;
       break;
-    case rs::kTextPageWaiting:
-    case rs::kPageWaiting:
+    case RunState::TextPageWaiting:
+    case RunState::PageWaiting:
       if (!enabled) break;
       RemoveMarkOfWait(e, state);
       ClearText(e);
       AcceptClick(e, button, x, y);
-      e.interp.runState = state == rs::kTextPageWaiting ? rs::kShowText : rs::kDispatch;
+      e.interp.runState =
+          state == RunState::TextPageWaiting ? RunState::ShowText : RunState::Dispatch;
       break;
-    case rs::kMoviePlaying:
+    case RunState::MoviePlaying:
       if (!enabled) break;
       StopMovie(e);
       AcceptClick(e, button, x, y);
-      e.interp.runState = rs::kDispatch;
+      e.interp.runState = RunState::Dispatch;
       break;
-    case rs::kChoiceWaiting:
+    case RunState::ChoiceWaiting:
       // The right button has no part in a choice.
       if (!left || !ChooseHovered(e)) break;
       AcceptClick(e, button, x, y);

@@ -26,7 +26,7 @@ bool EqualsIgnoringCase(const ByteString& a, const char* b) {
 bool LoadSettingsAndScenario(Engine& e) {
   SetCaption(e, ByteString("ADV"));
   SetScreenSize(e, 640, 480);
-  SetBackgroundColor(e, 0);
+  SetBackgroundColour(e, 0);
   SetWorkingDirectory(e, ByteString());
 
   e.random.Seed(e.options.hasSeed ? e.options.seed : e.Now());
@@ -63,7 +63,7 @@ bool LoadSettingsAndScenario(Engine& e) {
 }
 
 bool StartScenario(Engine& e) {
-  const ColorRef background = e.app.backgroundColour;
+  const ColourRef background = e.app.backgroundColour;
   e.gfx.screen.Create(640, 480);
   e.gfx.screen.Fill(0, 0, 640, 480, background);
   for (int32_t i = 0; i < e.gfx.offscreens.Size(); ++i) {

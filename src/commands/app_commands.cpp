@@ -63,7 +63,7 @@ void SetScreenSize(Engine& e, int32_t width, int32_t height) {
   e.app.screenHeight = height;
 }
 
-void SetBackgroundColor(Engine& e, ColorRef colour) { e.app.backgroundColour = colour; }
+void SetBackgroundColour(Engine& e, ColourRef colour) { e.app.backgroundColour = colour; }
 
 bool CommandCap(Engine& e) {
   SetCaption(e, ByteString(e.Args().StringArgument()));

@@ -20,7 +20,7 @@ int32_t SetCursorFile(Engine& e, const ByteString& path);
 // which plays the part of the executable's folder.
 void SetWorkingDirectory(Engine& e, const ByteString& path);
 void SetScreenSize(Engine& e, int32_t width, int32_t height);
-void SetBackgroundColor(Engine& e, ColorRef colour);
+void SetBackgroundColour(Engine& e, ColourRef colour);
 
 // ".cap text": the window title.
 bool CommandCap(Engine& e);

@@ -27,7 +27,7 @@ class MessageWindowChoices : public ChoiceWindow {
   void NewLine() override { w_.NewLine(); }
   void DrawText(const ByteString& text) override { w_.DrawText(text.c_str(), false); }
   void SetTarget(Surface* target) override { w_.SetTarget(target); }
-  void SetColours(ColorRef text, ColorRef shadow) override {
+  void SetColours(ColourRef text, ColourRef shadow) override {
     w_.style.textColour = text;
     w_.style.shadowColour = shadow;
   }

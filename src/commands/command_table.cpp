@@ -25,53 +25,52 @@ namespace tsumugi {
 namespace {
 
 using K = CommandKind;
-namespace rs = run_state;
 
 constexpr CommandInfo kCommands[] = {
-    {".wat", K::Immediate, 0, CommandWat},
-    {".def", K::Immediate, 0, CommandRuntimeDef},
-    {".sav", K::Immediate, 0, CommandSav},
-    {".lod", K::Immediate, 0, CommandLod},
-    {".txt", K::Immediate, 0, CommandTxt},
-    {".tps", K::Immediate, 0, CommandTps},
-    {".tpr", K::Immediate, 0, CommandTpr},
-    {".tsw", K::Immediate, 0, CommandTsw},
-    {".thd", K::Immediate, 0, CommandThd},
-    {".let", K::Immediate, 0, CommandLet},
-    {".rnd", K::Immediate, 0, CommandRnd},
-    {".cmp", K::Immediate, 0, CommandCmp},
-    {".mst", K::Immediate, 0, CommandMst},
-    {".pic", K::Immediate, 0, CommandPic},
-    {".spr", K::Immediate, 0, CommandSpr},
-    {".now", K::Deferred, rs::kDeferredNow, CommandNow},
-    {".cap", K::Deferred, rs::kDeferredCap, CommandCap},
-    {".cur", K::Deferred, rs::kDeferredCur, CommandCur},
-    {".mcm", K::Deferred, rs::kDeferredMcm, CommandMcm},
-    {".tct", K::Deferred, rs::kDeferredTct, CommandTct},
-    {".tsp", K::Deferred, rs::kDeferredTsp, CommandTsp},
-    {".avi", K::Deferred, rs::kMovieStart, nullptr},  // run state 9 reads it
-    {".wav", K::Deferred, rs::kDeferredWav, CommandWav},
-    {".mid", K::Deferred, rs::kDeferredMid, CommandMid},
-    {".mp3", K::Deferred, rs::kDeferredMp3, CommandMp3},
-    {".cda", K::Deferred, rs::kDeferredCda, CommandCda},
-    {".lcl", K::Deferred, rs::kDeferredLcl, CommandLcl},
-    {".rcl", K::Deferred, rs::kDeferredRcl, CommandRcl},
-    {".clk", K::Wait, rs::kContinueWaitSetup, nullptr},
-    {".tcl", K::Wait, rs::kPageWaitSetup, nullptr},
-    {".end", K::End, rs::kEnded, nullptr},
-    {".jmp", K::Control, 0, CommandJmp},
-    {".sub", K::Control, 0, CommandSub},
-    {".cas", K::Control, 0, CommandCas},
-    {".skp", K::Control, 0, CommandSkp},
-    {".slt", K::Choice, rs::kChoiceWaiting, CommandSlt},
-    {".==", K::NoOp, 0, nullptr},
-    {".=", K::NoOp, 0, nullptr},
-    {".<", K::NoOp, 0, nullptr},
-    {".>", K::NoOp, 0, nullptr},
-    {".<=", K::NoOp, 0, nullptr},
-    {".>=", K::NoOp, 0, nullptr},
-    {".!=", K::NoOp, 0, nullptr},
-    {".<>", K::NoOp, 0, nullptr},
+    {".wat", K::Immediate, RunState::Dispatch, CommandWat},
+    {".def", K::Immediate, RunState::Dispatch, CommandRuntimeDef},
+    {".sav", K::Immediate, RunState::Dispatch, CommandSav},
+    {".lod", K::Immediate, RunState::Dispatch, CommandLod},
+    {".txt", K::Immediate, RunState::Dispatch, CommandTxt},
+    {".tps", K::Immediate, RunState::Dispatch, CommandTps},
+    {".tpr", K::Immediate, RunState::Dispatch, CommandTpr},
+    {".tsw", K::Immediate, RunState::Dispatch, CommandTsw},
+    {".thd", K::Immediate, RunState::Dispatch, CommandThd},
+    {".let", K::Immediate, RunState::Dispatch, CommandLet},
+    {".rnd", K::Immediate, RunState::Dispatch, CommandRnd},
+    {".cmp", K::Immediate, RunState::Dispatch, CommandCmp},
+    {".mst", K::Immediate, RunState::Dispatch, CommandMst},
+    {".pic", K::Immediate, RunState::Dispatch, CommandPic},
+    {".spr", K::Immediate, RunState::Dispatch, CommandSpr},
+    {".now", K::Deferred, RunState::DeferredNow, CommandNow},
+    {".cap", K::Deferred, RunState::DeferredCap, CommandCap},
+    {".cur", K::Deferred, RunState::DeferredCur, CommandCur},
+    {".mcm", K::Deferred, RunState::DeferredMcm, CommandMcm},
+    {".tct", K::Deferred, RunState::DeferredTct, CommandTct},
+    {".tsp", K::Deferred, RunState::DeferredTsp, CommandTsp},
+    {".avi", K::Deferred, RunState::MovieStart, nullptr},  // run state 9 reads it
+    {".wav", K::Deferred, RunState::DeferredWav, CommandWav},
+    {".mid", K::Deferred, RunState::DeferredMid, CommandMid},
+    {".mp3", K::Deferred, RunState::DeferredMp3, CommandMp3},
+    {".cda", K::Deferred, RunState::DeferredCda, CommandCda},
+    {".lcl", K::Deferred, RunState::DeferredLcl, CommandLcl},
+    {".rcl", K::Deferred, RunState::DeferredRcl, CommandRcl},
+    {".clk", K::Wait, RunState::ContinueWaitSetup, nullptr},
+    {".tcl", K::Wait, RunState::PageWaitSetup, nullptr},
+    {".end", K::End, RunState::Ended, nullptr},
+    {".jmp", K::Control, RunState::Dispatch, CommandJmp},
+    {".sub", K::Control, RunState::Dispatch, CommandSub},
+    {".cas", K::Control, RunState::Dispatch, CommandCas},
+    {".skp", K::Control, RunState::Dispatch, CommandSkp},
+    {".slt", K::Choice, RunState::ChoiceWaiting, CommandSlt},
+    {".==", K::NoOp, RunState::Dispatch, nullptr},
+    {".=", K::NoOp, RunState::Dispatch, nullptr},
+    {".<", K::NoOp, RunState::Dispatch, nullptr},
+    {".>", K::NoOp, RunState::Dispatch, nullptr},
+    {".<=", K::NoOp, RunState::Dispatch, nullptr},
+    {".>=", K::NoOp, RunState::Dispatch, nullptr},
+    {".!=", K::NoOp, RunState::Dispatch, nullptr},
+    {".<>", K::NoOp, RunState::Dispatch, nullptr},
 };
 
 }  // namespace
@@ -84,9 +83,9 @@ const CommandInfo* FindCommand(std::string_view word) {
   return nullptr;
 }
 
-CommandHandler DeferredHandler(int32_t runState) {
+CommandHandler DeferredHandler(RunState runState) {
   for (const CommandInfo& info : kCommands) {
-    if (info.kind == K::Deferred && info.runState == runState && runState != rs::kMovieStart) {
+    if (info.kind == K::Deferred && info.runState == runState && runState != RunState::MovieStart) {
       return info.handler;
     }
   }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "commands/run_state.h"
+
 namespace tsumugi {
 
 class Engine;
@@ -23,13 +25,13 @@ using CommandHandler = bool (*)(Engine&);
 struct CommandInfo {
   std::string_view word;
   CommandKind kind;
-  int32_t runState;        // Deferred and Wait: the state to enter
+  RunState runState;       // Deferred and Wait: the state to enter
   CommandHandler handler;  // Deferred: run by that state's tick
 };
 
 // nullptr for a word that is not built in.
 const CommandInfo* FindCommand(std::string_view word);
-// The handler of a deferred run state (14..25), or nullptr.
-CommandHandler DeferredHandler(int32_t runState);
+// The handler of a deferred run state (DeferredMcm..DeferredRcl), or nullptr.
+CommandHandler DeferredHandler(RunState runState);
 
 }  // namespace tsumugi

@@ -107,7 +107,7 @@ bool SubroutineExit(Engine& e) {
   }
   if (top.resumeText && !top.text.empty()) {
     in.currentLine = top.text;
-    in.runState = run_state::kShowText;
+    in.runState = RunState::ShowText;
   }
   in.subroutines.Pop();
   return true;

@@ -15,9 +15,9 @@ Engine::Engine(const Platform& p) : platform(p) {
     media.midi = std::make_unique<MidiPlayer>(*p.midiOut, *p.midiTimer, *p.clock);
   }
   MediaLog log = [this](const char* text) { DebugLog(text); };
-  media.mp3 = std::make_unique<CMIDIOutput>(p.mpegVideo, log);
-  media.cd = std::make_unique<CCDDA>(p.cdAudio, log);
-  media.movie = std::make_unique<CAVIOutput>(p.aviVideo, log);
+  media.mp3 = std::make_unique<Mp3Player>(p.mpegVideo, log);
+  media.cd = std::make_unique<CdPlayer>(p.cdAudio, log);
+  media.movie = std::make_unique<MoviePlayer>(p.aviVideo, log);
   text.window.SetFontRasterizer(platform.fonts);
   text.printWindow.SetFontRasterizer(platform.fonts);
 }

@@ -15,10 +15,10 @@
 #include "gfx/surface.h"
 #include "gfx/transition.h"
 #include "gfx/wait_mark.h"
-#include "media/cavi_output.h"
-#include "media/ccdda.h"
-#include "media/cmidi_output.h"
+#include "media/cd_player.h"
 #include "media/midi_player.h"
+#include "media/movie_player.h"
+#include "media/mp3_player.h"
 #include "platform/message_queue.h"
 #include "platform/platform.h"
 #include "script/arguments.h"
@@ -51,7 +51,7 @@ struct AppState {
   int32_t displayMode = 1;  // 1 windowed, 0 full screen
   int32_t screenWidth = 640;
   int32_t screenHeight = 480;
-  ColorRef backgroundColour = 0;
+  ColourRef backgroundColour = 0;
   FrameState frame;
   bool windowAlive = false;
   bool instanceLockHeld = false;
@@ -92,13 +92,13 @@ struct Graphics {
 struct Media {
   std::unique_ptr<MidiPlayer> midi;  // none when the platform has no MIDI output
   // The MCI players always exist; without their device they fail to open.
-  std::unique_ptr<CMIDIOutput> mp3;
-  std::unique_ptr<CCDDA> cd;
-  std::unique_ptr<CAVIOutput> movie;
+  std::unique_ptr<Mp3Player> mp3;
+  std::unique_ptr<CdPlayer> cd;
+  std::unique_ptr<MoviePlayer> movie;
 };
 
 struct Interpreter {
-  int32_t runState = 0;
+  RunState runState = RunState::Dispatch;
   ByteString currentLine;
   ByteString argument;
   ScriptEvaluator evaluator;

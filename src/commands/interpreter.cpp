@@ -36,7 +36,7 @@ void TraceLine(Engine& e) {
 }
 
 void EndProgram(Engine& e) {
-  e.interp.runState = run_state::kEnded;
+  e.interp.runState = RunState::Ended;
   e.EndStep();
 }
 
@@ -70,7 +70,7 @@ void Dispatch(Engine& e) {
     if (in.currentLine.empty() || in.currentLine[0] != '.') {
       ExpandVariableRefs(in.currentLine, in.evaluator);
       TraceLine(e);
-      in.runState = run_state::kShowText;
+      in.runState = RunState::ShowText;
       return;
     }
     TraceLine(e);
@@ -103,7 +103,7 @@ void Dispatch(Engine& e) {
       break;
     case CommandKind::Choice:
       if (info->handler(e)) {
-        in.runState = run_state::kChoiceWaiting;
+        in.runState = RunState::ChoiceWaiting;
         FlushText(e);
         e.text.instantText = false;
         e.EndStep();
@@ -117,7 +117,7 @@ void Dispatch(Engine& e) {
 }  // namespace
 
 void ResetInterpreter(Engine& e) {
-  e.interp.runState = run_state::kDispatch;
+  e.interp.runState = RunState::Dispatch;
   e.interp.timer.Reset();
   e.text.Reset();
   e.input.leftHeldInWait = false;
@@ -129,45 +129,45 @@ void ResetInterpreter(Engine& e) {
 void InterpreterTick(Engine& e) {
   Interpreter& in = e.interp;
   in.timer.BeginTick(e.app.frame);
-  int32_t state = in.runState;
+  const RunState state = in.runState;
   switch (state) {
-    case run_state::kDispatch:
+    case RunState::Dispatch:
       Dispatch(e);
       break;
-    case run_state::kShowText:
+    case RunState::ShowText:
       if (!ShowTextStep(e)) EndProgram(e);
       break;
-    case run_state::kTransitionRunning:
+    case RunState::TransitionRunning:
       TransitionTick(e);
       break;
-    case run_state::kTextContinueWaitSetup:
-    case run_state::kTextPageWaitSetup:
-    case run_state::kContinueWaitSetup:
-    case run_state::kPageWaitSetup:
+    case RunState::TextContinueWaitSetup:
+    case RunState::TextPageWaitSetup:
+    case RunState::ContinueWaitSetup:
+    case RunState::PageWaitSetup:
       WaitSetupStep(e);
       break;
-    case run_state::kTextContinueWaiting:
-    case run_state::kTextPageWaiting:
-    case run_state::kContinueWaiting:
-    case run_state::kPageWaiting:
+    case RunState::TextContinueWaiting:
+    case RunState::TextPageWaiting:
+    case RunState::ContinueWaiting:
+    case RunState::PageWaiting:
       WaitingStep(e);
       break;
-    case run_state::kChoiceWaiting:
+    case RunState::ChoiceWaiting:
       ChoiceTick(e);
       break;
-    case run_state::kMovieStart:
+    case RunState::MovieStart:
       MovieStartStep(e);
       break;
-    case run_state::kMoviePlaying:
+    case RunState::MoviePlaying:
       MoviePlayingStep(e);
       break;
-    case run_state::kEnded:
+    case RunState::Ended:
       e.CloseMainWindow(false);
       break;
     default:
-      if (state >= run_state::kDeferredMcm && state <= run_state::kDeferredRcl) {
+      if (state >= RunState::DeferredMcm && state <= RunState::DeferredRcl) {
         if (CommandHandler handler = DeferredHandler(state)) handler(e);
-        in.runState = run_state::kDispatch;
+        in.runState = RunState::Dispatch;
       }
       break;
   }

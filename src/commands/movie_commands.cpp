@@ -29,7 +29,7 @@ void MovieStartStep(Engine& e) {
   bool repeat = args.IntArgument() != 0;
   int32_t left = args.IntArgument();
   int32_t right = args.IntArgument();
-  e.interp.runState = run_state::kDispatch;
+  e.interp.runState = RunState::Dispatch;
   InputState& input = e.input;
   if ((left == 1 && input.leftButtonDown) || (right == 1 && input.rightButtonDown) || left == 3 ||
       right == 3) {
@@ -39,26 +39,26 @@ void MovieStartStep(Engine& e) {
   SetClickEnabled(input.rightClickEnabled, right);
   FlushText(e);
   e.text.instantText = false;
-  CAVIOutput& movie = *e.media.movie;
+  MoviePlayer& movie = *e.media.movie;
   movie.SetFile(path);
   movie.SetRepeat(repeat);
   // A movie that cannot be opened or played is found stopped on the next tick.
   movie.Play();
-  e.interp.runState = run_state::kMoviePlaying;
+  e.interp.runState = RunState::MoviePlaying;
 }
 
 void MoviePlayingStep(Engine& e) {
   e.platform.clock->Sleep(2);
-  CAVIOutput& movie = *e.media.movie;
+  MoviePlayer& movie = *e.media.movie;
   if (movie.playing()) return;
   movie.Close();
   // The movie drew over the window; the whole screen comes back over its last picture.
   e.app.frame.AddDirtyArea(0, 0, 640, 480);
-  e.interp.runState = run_state::kDispatch;
+  e.interp.runState = RunState::Dispatch;
 }
 
 void StopAndCloseMovie(Engine& e) {
-  CAVIOutput& movie = *e.media.movie;
+  MoviePlayer& movie = *e.media.movie;
   movie.Stop();
   movie.Close();
 }

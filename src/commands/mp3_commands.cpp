@@ -9,7 +9,7 @@ namespace tsumugi {
 bool CommandMp3(Engine& e) {
   ArgumentReader& args = e.Args();
   ByteString name(args.StringArgument());
-  CMIDIOutput& player = *e.media.mp3;
+  Mp3Player& player = *e.media.mp3;
   if (name == "stop") {
     player.Stop();
     return true;
@@ -29,7 +29,7 @@ bool CommandMp3(Engine& e) {
 bool CommandCda(Engine& e) {
   ArgumentReader& args = e.Args();
   ByteString first(args.StringArgument());
-  CCDDA& player = *e.media.cd;
+  CdPlayer& player = *e.media.cd;
   if (first == "stop") {
     player.Stop();
     return true;

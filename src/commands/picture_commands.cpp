@@ -7,6 +7,7 @@
 #include "commands/engine.h"
 #include "commands/text_display.h"
 #include "commands/transition_commands.h"
+#include "gfx/composition.h"
 #include "gfx/surface_names.h"
 #include "gfx/transition.h"
 
@@ -17,7 +18,7 @@ namespace {
 // Where the pixels come from: a surface, or a plain colour.
 struct Source {
   const Surface* surface = nullptr;
-  ColorRef colour = 0;
+  ColourRef colour = 0;
 };
 
 struct Placement {
@@ -27,96 +28,33 @@ struct Placement {
 
 // The composition method's operation; a method outside 0..6 draws nothing and says nothing.
 void Draw(Engine& e, Surface& dest, bool sprite, const Source& source, const Placement& p) {
-  const int32_t x = p.x, y = p.y, w = p.w, h = p.h, sx = p.sx, sy = p.sy, level = p.level;
+  // A sprite needs a picture for its key, whatever the method.
+  if (source.surface == nullptr && sprite) {
+    e.ReportScriptError(msg::kSpriteColourSource);
+    return;
+  }
+  const CompositionOperations* op = FindComposition(p.method);
+  if (op == nullptr) return;
+  const CompositionArea area{p.x, p.y, p.w, p.h, p.sx, p.sy, p.level};
   if (source.surface == nullptr) {
-    const ColorRef k = source.colour;
-    if (sprite) {
-      e.ReportScriptError(msg::kSpriteColourSource);
+    if (op->fill == nullptr) {
+      e.ReportScriptError(op->fillRefusal);
       return;
     }
-    switch (p.method) {
-      case 0:
-        dest.Fill(x, y, w, h, k);
-        break;
-      case 1:
-        dest.BlendFill(x, y, w, h, k, level);
-        break;
-      case 2:
-        dest.AddFill(x, y, w, h, k);
-        break;
-      case 3:
-        dest.SubtractFill(x, y, w, h, k);
-        break;
-      case 4:
-        dest.DarkenFill(x, y, w, h, k, level);
-        break;
-      case 5:
-        dest.WhitenFill(x, y, w, h, k, level);
-        break;
-      case 6:
-        e.ReportScriptError(msg::kColourMethod6);
-        break;
-      default:
-        break;
-    }
+    op->fill(dest, area, source.colour);
     return;
   }
   const Surface& s = *source.surface;
   if (!sprite) {
-    switch (p.method) {
-      case 0:
-        dest.Copy(x, y, w, h, s, sx, sy);
-        break;
-      case 1:
-        dest.BlendCopy(x, y, w, h, s, sx, sy, level);
-        break;
-      case 2:
-        dest.AddCopy(x, y, w, h, s, sx, sy);
-        break;
-      case 3:
-        dest.SubtractCopy(x, y, w, h, s, sx, sy);
-        break;
-      case 4:
-        dest.DarkenCopy(x, y, w, h, s, sx, sy, level);
-        break;
-      case 5:
-        dest.WhitenCopy(x, y, w, h, s, sx, sy, level);
-        break;
-      case 6:
-        dest.AlphaCopy(x, y, w, h, s, sx, sy);
-        break;
-      default:
-        break;
-    }
+    op->copy(dest, area, s);
+    return;
+  }
+  if (op->keyedCopy == nullptr) {
+    e.ReportScriptError(op->keyedRefusal);
     return;
   }
   // A sprite's key is its own top-left pixel, read once.
-  const ColorRef key = s.GetPixel(0, 0);
-  switch (p.method) {
-    case 0:
-      dest.CopyKeyed(x, y, w, h, s, sx, sy, key);
-      break;
-    case 1:
-      dest.BlendCopyKeyed(x, y, w, h, s, sx, sy, key, level);
-      break;
-    case 2:
-      e.ReportScriptError(msg::kSpriteMethod2);
-      break;
-    case 3:
-      e.ReportScriptError(msg::kSpriteMethod3);
-      break;
-    case 4:
-      dest.DarkenCopyKeyed(x, y, w, h, s, sx, sy, key, level);
-      break;
-    case 5:
-      dest.WhitenCopyKeyed(x, y, w, h, s, sx, sy, key, level);
-      break;
-    case 6:
-      e.ReportScriptError(msg::kSpriteMethod6);
-      break;
-    default:
-      break;
-  }
+  op->keyedCopy(dest, area, s, s.GetPixel(0, 0));
 }
 
 // The message window drawn again over the changed rectangle of `target`, so that a new picture

@@ -16,7 +16,9 @@ namespace tsumugi {
 
 namespace {
 
-ColorRef ColourArgument(ArgumentReader& args) { return ParseColour(args.StringArgument().c_str()); }
+ColourRef ColourArgument(ArgumentReader& args) {
+  return ParseColour(args.StringArgument().c_str());
+}
 
 // The "font" settings both windows share; false when the keyword is none of them.
 bool SharedFontSetting(Engine& e, MessageWindow& w, const ByteString& key) {
@@ -65,7 +67,7 @@ void TxtColour(Engine& e) {
   } else if (key == "notselectedshadow") {
     c.notSelectedShadow = ColourArgument(args);
   } else if (key == "shadow") {
-    const ColorRef colour = ColourArgument(args);
+    const ColourRef colour = ColourArgument(args);
     c.usualShadow = c.selectedShadow = c.notSelectedShadow = w.style.shadowColour = colour;
   } else if (key == "transparency") {
     w.SetKeyColour(ColourArgument(args));  // refused silently while text is shown

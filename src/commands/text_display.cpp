@@ -13,8 +13,6 @@ namespace tsumugi {
 
 namespace {
 
-namespace rs = run_state;
-
 // The part of a screen rectangle that is on the screen.
 Rect OnScreen(Engine& e, const Rect& r) {
   return IntersectRect(r, {0, 0, e.gfx.display.Width(), e.gfx.display.Height()});
@@ -65,7 +63,7 @@ void DrawCharacter(Engine& e, const char* bytes, size_t length, int32_t delay) {
 // runs; ".sub exit" brings it back.
 bool CallHook(Engine& e, int32_t k) {
   Interpreter& in = e.interp;
-  in.runState = rs::kDispatch;
+  in.runState = RunState::Dispatch;
   SUBSTACKDATA record;
   record.file = e.program.CurrentFileKey();
   record.line = e.program.CurrentLineNumber();
@@ -86,9 +84,9 @@ bool CallHook(Engine& e, int32_t k) {
   return true;
 }
 
-bool IsPageWait(int32_t state) {
-  return state == rs::kTextPageWaitSetup || state == rs::kPageWaitSetup ||
-         state == rs::kTextPageWaiting || state == rs::kPageWaiting;
+bool IsPageWait(RunState state) {
+  return state == RunState::TextPageWaitSetup || state == RunState::PageWaitSetup ||
+         state == RunState::TextPageWaiting || state == RunState::PageWaiting;
 }
 
 void ApplyButtonMode(int32_t mode, bool& enabled) {
@@ -135,7 +133,7 @@ bool ShowTextStep(Engine& e) {
   const char* p = line.c_str();
   switch (p[0]) {
     case '\0':
-      in.runState = rs::kDispatch;
+      in.runState = RunState::Dispatch;
       return true;
     case '\n':
       line.DropFront(1);
@@ -159,7 +157,7 @@ bool ShowTextStep(Engine& e) {
     case '\0':
     case 'd':
     case 'D':
-      in.runState = rs::kDispatch;
+      in.runState = RunState::Dispatch;
       return true;
     case '\n':
     case 'n':
@@ -173,13 +171,13 @@ bool ShowTextStep(Engine& e) {
     case 'c':
     case 'C':
       line.DropFront(c == 'c' ? 2 : withFeed);
-      in.runState = rs::kTextContinueWaitSetup;
+      in.runState = RunState::TextContinueWaitSetup;
       e.EndStep();
       return true;
     case 't':
     case 'T':
       line.DropFront(c == 't' ? 2 : withFeed);
-      in.runState = rs::kTextPageWaitSetup;
+      in.runState = RunState::TextPageWaitSetup;
       e.EndStep();
       return true;
     default:
@@ -199,9 +197,10 @@ bool ShowTextStep(Engine& e) {
 
 void WaitSetupStep(Engine& e) {
   Interpreter& in = e.interp;
-  const int32_t state = in.runState;
+  const RunState state = in.runState;
   const bool page = IsPageWait(state);
-  const bool fromText = state == rs::kTextContinueWaitSetup || state == rs::kTextPageWaitSetup;
+  const bool fromText =
+      state == RunState::TextContinueWaitSetup || state == RunState::TextPageWaitSetup;
   WaitButtonModes modes;
   if (fromText) {
     modes = page ? e.text.pageWaitModes : e.text.continueWaitModes;
@@ -212,7 +211,7 @@ void WaitSetupStep(Engine& e) {
   if ((modes.left == 1 && e.input.leftButtonDown) ||
       (modes.right == 1 && e.input.rightButtonDown) || modes.left == 3 || modes.right == 3) {
     if (page) ClearText(e);
-    in.runState = fromText ? rs::kShowText : rs::kDispatch;
+    in.runState = fromText ? RunState::ShowText : RunState::Dispatch;
     return;
   }
   ApplyButtonMode(modes.left, e.input.leftClickEnabled);
@@ -223,17 +222,17 @@ void WaitSetupStep(Engine& e) {
     PlaceWaitMark(e, page ? WaitMarkKind::Page : WaitMarkKind::Continue);
   }
   switch (state) {
-    case rs::kTextContinueWaitSetup:
-      in.runState = rs::kTextContinueWaiting;
+    case RunState::TextContinueWaitSetup:
+      in.runState = RunState::TextContinueWaiting;
       break;
-    case rs::kTextPageWaitSetup:
-      in.runState = rs::kTextPageWaiting;
+    case RunState::TextPageWaitSetup:
+      in.runState = RunState::TextPageWaiting;
       break;
-    case rs::kContinueWaitSetup:
-      in.runState = rs::kContinueWaiting;
+    case RunState::ContinueWaitSetup:
+      in.runState = RunState::ContinueWaiting;
       break;
     default:
-      in.runState = rs::kPageWaiting;
+      in.runState = RunState::PageWaiting;
       break;
   }
 }

@@ -12,7 +12,7 @@ void StartTransition(Engine& e, int32_t kind, const Rect& rect, int32_t stepWait
   t.step = 0;
   t.rect = rect;
   t.stepWait = stepWait;
-  e.interp.runState = run_state::kTransitionRunning;
+  e.interp.runState = RunState::TransitionRunning;
 }
 
 void TransitionTick(Engine& e) {
@@ -23,7 +23,7 @@ void TransitionTick(Engine& e) {
   e.EndStep();
   e.AddWait(t.stepWait);
   if (finished) {
-    e.interp.runState = run_state::kDispatch;
+    e.interp.runState = RunState::Dispatch;
   } else {
     ++t.step;
   }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gfx/clip_rect.h"
-#include "gfx/color_tables.h"
+#include "gfx/colour_tables.h"
 
 namespace tsumugi::reference {
 namespace {
@@ -63,7 +63,7 @@ uint16_t Whiten(int32_t t, uint16_t s) {
 }
 
 bool DarkenKeyed(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-                 int32_t sx, int32_t sy, ColorRef key, int32_t t) {
+                 int32_t sx, int32_t sy, ColourRef key, int32_t t) {
   uint16_t k = ToRgb555(key);
   return Combine(dst, x, y, w, h, src, sx, sy, [k, t](uint16_t s, uint16_t d, int32_t, int32_t) {
     return s == k ? d : Scaled(t, s);
@@ -71,7 +71,7 @@ bool DarkenKeyed(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const
 }
 
 bool WhitenKeyed(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-                 int32_t sx, int32_t sy, ColorRef key, int32_t t) {
+                 int32_t sx, int32_t sy, ColourRef key, int32_t t) {
   uint16_t k = ToRgb555(key);
   return Combine(dst, x, y, w, h, src, sx, sy, [k, t](uint16_t s, uint16_t d, int32_t, int32_t) {
     return s == k ? d : Whiten(t, s);
@@ -97,7 +97,7 @@ bool Copy(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surfac
 }
 
 bool CopyKeyed(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-               int32_t sx, int32_t sy, ColorRef key) {
+               int32_t sx, int32_t sy, ColourRef key) {
   uint16_t k = ToRgb555(key);
   return Combine(dst, x, y, w, h, src, sx, sy,
                  [k](uint16_t s, uint16_t d, int32_t, int32_t) { return s == k ? d : s; });
@@ -114,7 +114,7 @@ bool BlendCopy(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const S
 }
 
 bool BlendCopyKeyed(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-                    int32_t sx, int32_t sy, ColorRef key, int32_t level) {
+                    int32_t sx, int32_t sy, ColourRef key, int32_t level) {
   uint32_t l = static_cast<uint32_t>(level);
   if (l == 0) return true;
   if (l >= 255) return CopyKeyed(dst, x, y, w, h, src, sx, sy, key);
@@ -154,7 +154,7 @@ bool DarkenCopy(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const 
 }
 
 bool DarkenCopyKeyed(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-                     int32_t sx, int32_t sy, ColorRef key, int32_t level) {
+                     int32_t sx, int32_t sy, ColourRef key, int32_t level) {
   uint32_t l = static_cast<uint32_t>(level);
   if (l == 0) return DarkenKeyed(dst, x, y, w, h, src, sx, sy, key, 0);
   if (l >= 255) return CopyKeyed(dst, x, y, w, h, src, sx, sy, key);
@@ -172,7 +172,7 @@ bool WhitenCopy(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const 
 }
 
 bool WhitenCopyKeyed(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-                     int32_t sx, int32_t sy, ColorRef key, int32_t level) {
+                     int32_t sx, int32_t sy, ColourRef key, int32_t level) {
   uint32_t l = static_cast<uint32_t>(level);
   if (l == 0) return CopyKeyed(dst, x, y, w, h, src, sx, sy, key);
   if (l >= 255) return WhitenKeyed(dst, x, y, w, h, src, sx, sy, key, 31);
@@ -212,7 +212,7 @@ bool AlphaCopy(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const S
 }
 
 bool ShrinkCopyKeyed(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-                     int32_t sx, int32_t sy, ColorRef key, int32_t factor) {
+                     int32_t sx, int32_t sy, ColourRef key, int32_t factor) {
   if (factor == 1) return CopyKeyed(dst, x, y, w, h, src, sx, sy, key);
   if (factor < 1 || factor > 4) return false;
   const int32_t f = factor;
@@ -240,18 +240,18 @@ bool ShrinkCopyKeyed(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, c
   return true;
 }
 
-bool Fill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour) {
+bool Fill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour) {
   return FillPixel(dst, x, y, w, h, ToRgb555(colour));
 }
 
-bool FillRect(Surface& dst, const Rect* rect, ColorRef colour) {
+bool FillRect(Surface& dst, const Rect* rect, ColourRef colour) {
   if (rect == nullptr) return Fill(dst, 0, 0, dst.Width(), dst.Height(), colour);
   int64_t w = std::clamp<int64_t>(int64_t{rect->right} - rect->left, INT32_MIN, INT32_MAX);
   int64_t h = std::clamp<int64_t>(int64_t{rect->bottom} - rect->top, INT32_MIN, INT32_MAX);
   return Fill(dst, rect->left, rect->top, static_cast<int32_t>(w), static_cast<int32_t>(h), colour);
 }
 
-bool BlendFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour,
+bool BlendFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour,
                int32_t level) {
   uint32_t l = static_cast<uint32_t>(level);
   if (l == 0) return true;
@@ -261,7 +261,7 @@ bool BlendFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColorRe
   return CombineFill(dst, x, y, w, h, [t, k](uint16_t d) { return Blend(t, k, d); });
 }
 
-bool AddFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour) {
+bool AddFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour) {
   const ChannelEntry b = Channels(ToRgb555(colour));
   return CombineFill(dst, x, y, w, h, [b](uint16_t d) {
     const ChannelEntry& a = Channels(d);
@@ -270,7 +270,7 @@ bool AddFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColorRef 
   });
 }
 
-bool SubtractFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour) {
+bool SubtractFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour) {
   const ChannelEntry b = Channels(ToRgb555(colour));
   return CombineFill(dst, x, y, w, h, [b](uint16_t d) {
     const ChannelEntry& a = Channels(d);
@@ -279,13 +279,13 @@ bool SubtractFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, Colo
   });
 }
 
-bool DarkenFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour,
+bool DarkenFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour,
                 int32_t level) {
   int32_t t = Level(std::min(static_cast<uint32_t>(level), 255u));
   return FillPixel(dst, x, y, w, h, Scaled(t, ToRgb555(colour)));
 }
 
-bool WhitenFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour,
+bool WhitenFill(Surface& dst, int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour,
                 int32_t level) {
   int32_t t = Level(std::min(static_cast<uint32_t>(level), 255u));
   return FillPixel(dst, x, y, w, h, Whiten(t, ToRgb555(colour)));

@@ -35,9 +35,9 @@ bool Surface::SwapContents(Surface& other) {
   return true;
 }
 
-ColorRef Surface::GetPixel(int32_t x, int32_t y) const {
+ColourRef Surface::GetPixel(int32_t x, int32_t y) const {
   if (!pixels_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-  return ToColorRef(Row(y)[x]);
+  return ToColourRef(Row(y)[x]);
 }
 
 bool Surface::CreateAlpha() {

@@ -1,5 +1,6 @@
-// A 16-bit RGB555 top-down bitmap that owns its pixel memory, with an optional alpha plane.
-// Every drawing operation is a member.
+// A 16-bit RGB555 top-down bitmap that owns its pixel memory, with an optional alpha plane, and
+// ColourRef, which keeps the Win32 name and layout (COLORREF). Every drawing operation is a
+// member.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace tsumugi {
 
-using ColorRef = uint32_t;  // 0x00BBGGRR
+using ColourRef = uint32_t;  // 0x00BBGGRR
 
 class Surface {
  public:
@@ -23,7 +24,7 @@ class Surface {
   void Destroy();
   // Exchanges pixels and alpha plane with a surface of the same size.
   bool SwapContents(Surface& other);
-  ColorRef GetPixel(int32_t x, int32_t y) const;
+  ColourRef GetPixel(int32_t x, int32_t y) const;
   // Decodes a picture file into the Surface at the picture's size (surface_load_image.cpp).
   bool LoadImage(const ByteString& path);
 
@@ -57,13 +58,13 @@ class Surface {
   // d = s. Overlapping copies within one surface give the result of copying via a temporary.
   bool Copy(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx, int32_t sy);
   bool CopyKeyed(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx,
-                 int32_t sy, ColorRef key);
+                 int32_t sy, ColourRef key);
   // d = floor(t s / 31) + floor((31 - t) d / 31), t = floor(level * 31 / 255). Level 0 draws
   // nothing (true), 255 and above copy.
   bool BlendCopy(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx,
                  int32_t sy, int32_t level);
   bool BlendCopyKeyed(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx,
-                      int32_t sy, ColorRef key, int32_t level);
+                      int32_t sy, ColourRef key, int32_t level);
   // min(d + s, 31) and max(d - s, 0) per channel.
   bool AddCopy(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx,
                int32_t sy);
@@ -74,13 +75,13 @@ class Surface {
                   int32_t sy, int32_t level);
   // As DarkenCopy for non-key pixels; level 0 darkens them to black.
   bool DarkenCopyKeyed(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx,
-                       int32_t sy, ColorRef key, int32_t level);
+                       int32_t sy, ColourRef key, int32_t level);
   // d = floor((31 - t) s / 31) + t. Level 0 copies, 255 and above fill white.
   bool WhitenCopy(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx,
                   int32_t sy, int32_t level);
   // As WhitenCopy for non-key pixels; level 255 and above whiten them to white.
   bool WhitenCopyKeyed(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx,
-                       int32_t sy, ColorRef key, int32_t level);
+                       int32_t sy, ColourRef key, int32_t level);
   // Weighted by the source's alpha plane; a source without one is copied.
   bool AlphaCopy(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx,
                  int32_t sy);
@@ -88,21 +89,21 @@ class Surface {
   // pixels counting as the destination pixel. (sx, sy) and the clipping are in reduced source
   // coordinates. Factor 1 is CopyKeyed; factors outside 1..4 fail.
   bool ShrinkCopyKeyed(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx,
-                       int32_t sy, ColorRef key, int32_t factor);
+                       int32_t sy, ColourRef key, int32_t factor);
 
   // d = k over the rectangle, clipped to the surface.
-  bool Fill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour);
+  bool Fill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour);
   // Fill of a window rectangle; null fills the whole surface.
-  bool FillRect(const Rect* rect, ColorRef colour);
+  bool FillRect(const Rect* rect, ColourRef colour);
   // d = floor(t k / 31) + floor((31 - t) d / 31). Level 0 draws nothing (true), 255 and above
   // fill with the colour.
-  bool BlendFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour, int32_t level);
-  bool AddFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour);
-  bool SubtractFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour);
+  bool BlendFill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour, int32_t level);
+  bool AddFill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour);
+  bool SubtractFill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour);
   // Fill with the colour darkened (channels floor(t k / 31)) or whitened (floor((31 - t) k / 31)
   // + t); levels above 255 count as 255.
-  bool DarkenFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour, int32_t level);
-  bool WhitenFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour, int32_t level);
+  bool DarkenFill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour, int32_t level);
+  bool WhitenFill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour, int32_t level);
 
  private:
   // The clipped rectangle as rows of pixels, for the kernels.
@@ -128,16 +129,16 @@ class Surface {
   std::unique_ptr<uint8_t[]> alpha_;
 };
 
-inline uint16_t ToRgb555(ColorRef c) {
+inline uint16_t ToRgb555(ColourRef c) {
   return static_cast<uint16_t>(((c >> 3) & 0x1F) << 10 | ((c >> 11) & 0x1F) << 5 |
                                ((c >> 19) & 0x1F));
 }
 
 inline uint8_t Expand5To8(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
 
-inline ColorRef ToColorRef(uint16_t p) {
+inline ColourRef ToColourRef(uint16_t p) {
   return Expand5To8((p >> 10) & 0x1F) | Expand5To8((p >> 5) & 0x1F) << 8 |
-         static_cast<ColorRef>(Expand5To8(p & 0x1F)) << 16;
+         static_cast<ColourRef>(Expand5To8(p & 0x1F)) << 16;
 }
 
 }  // namespace tsumugi

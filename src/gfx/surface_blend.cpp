@@ -19,7 +19,7 @@ bool Surface::BlendCopy(int32_t x, int32_t y, int32_t w, int32_t h, const Surfac
 }
 
 bool Surface::BlendCopyKeyed(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-                             int32_t sx, int32_t sy, ColorRef key, int32_t level) {
+                             int32_t sx, int32_t sy, ColourRef key, int32_t level) {
   const uint32_t l = static_cast<uint32_t>(level);
   if (l == 0) return true;
   if (l >= 255) return CopyKeyed(x, y, w, h, src, sx, sy, key);
@@ -72,7 +72,7 @@ bool Surface::DarkenCopy(int32_t x, int32_t y, int32_t w, int32_t h, const Surfa
 }
 
 bool Surface::DarkenCopyKeyed(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-                              int32_t sx, int32_t sy, ColorRef key, int32_t level) {
+                              int32_t sx, int32_t sy, ColourRef key, int32_t level) {
   const uint32_t l = static_cast<uint32_t>(level);
   if (l >= 255) return CopyKeyed(x, y, w, h, src, sx, sy, key);
   const uint16_t k = ToRgb555(key);
@@ -89,7 +89,7 @@ bool Surface::WhitenCopy(int32_t x, int32_t y, int32_t w, int32_t h, const Surfa
 }
 
 bool Surface::WhitenCopyKeyed(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-                              int32_t sx, int32_t sy, ColorRef key, int32_t level) {
+                              int32_t sx, int32_t sy, ColourRef key, int32_t level) {
   const uint32_t l = static_cast<uint32_t>(level);
   if (l == 0) return CopyKeyed(x, y, w, h, src, sx, sy, key);
   const int32_t t = l >= 255 ? 31 : TableLevel(l);

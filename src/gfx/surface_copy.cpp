@@ -57,7 +57,7 @@ bool Surface::Copy(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& sr
 }
 
 bool Surface::CopyKeyed(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src, int32_t sx,
-                        int32_t sy, ColorRef key) {
+                        int32_t sy, ColourRef key) {
   if (OverlapsSelf(src, x, y, w, h, sx, sy)) return false;
   Area a;
   if (!ClipBlit(a, x, y, w, h, src, sx, sy)) return false;
@@ -78,7 +78,7 @@ bool Surface::AlphaCopy(int32_t x, int32_t y, int32_t w, int32_t h, const Surfac
 }
 
 bool Surface::ShrinkCopyKeyed(int32_t x, int32_t y, int32_t w, int32_t h, const Surface& src,
-                              int32_t sx, int32_t sy, ColorRef key, int32_t factor) {
+                              int32_t sx, int32_t sy, ColourRef key, int32_t factor) {
   if (factor == 1) return CopyKeyed(x, y, w, h, src, sx, sy, key);
   if (factor < 1 || factor > 4) return false;
   if (!ClipBlitRect(x, y, w, h, width_, height_, sx, sy, src.width_ / factor,

@@ -14,11 +14,11 @@ bool Surface::FillPixel(int32_t x, int32_t y, int32_t w, int32_t h, uint16_t k) 
   return true;
 }
 
-bool Surface::Fill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour) {
+bool Surface::Fill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour) {
   return FillPixel(x, y, w, h, ToRgb555(colour));
 }
 
-bool Surface::FillRect(const Rect* rect, ColorRef colour) {
+bool Surface::FillRect(const Rect* rect, ColourRef colour) {
   if (rect == nullptr) return Fill(0, 0, width_, height_, colour);
   // A width beyond 32 bits is as good as the largest one: the clip cuts it to the surface.
   auto length = [](int32_t from, int32_t to) {
@@ -28,7 +28,7 @@ bool Surface::FillRect(const Rect* rect, ColorRef colour) {
               length(rect->top, rect->bottom), colour);
 }
 
-bool Surface::BlendFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour,
+bool Surface::BlendFill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour,
                         int32_t level) {
   const uint32_t l = static_cast<uint32_t>(level);
   if (l == 0) return true;
@@ -38,25 +38,25 @@ bool Surface::BlendFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef col
   return true;
 }
 
-bool Surface::AddFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour) {
+bool Surface::AddFill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour) {
   if (!ClipFillRect(x, y, w, h, width_, height_)) return false;
   ActiveKernels().addFill({Row(y) + x, Pitch(), w, h}, ToRgb555(colour));
   return true;
 }
 
-bool Surface::SubtractFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour) {
+bool Surface::SubtractFill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour) {
   if (!ClipFillRect(x, y, w, h, width_, height_)) return false;
   ActiveKernels().subtractFill({Row(y) + x, Pitch(), w, h}, ToRgb555(colour));
   return true;
 }
 
-bool Surface::DarkenFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour,
+bool Surface::DarkenFill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour,
                          int32_t level) {
   const int32_t t = TableLevel(std::min(static_cast<uint32_t>(level), 255u));
   return FillPixel(x, y, w, h, ScalePixel(ToRgb555(colour), ScaleMultiplier(t)));
 }
 
-bool Surface::WhitenFill(int32_t x, int32_t y, int32_t w, int32_t h, ColorRef colour,
+bool Surface::WhitenFill(int32_t x, int32_t y, int32_t w, int32_t h, ColourRef colour,
                          int32_t level) {
   const int32_t t = TableLevel(std::min(static_cast<uint32_t>(level), 255u));
   const uint16_t k = ScalePixel(ToRgb555(colour), ScaleMultiplier(31 - t)) + GreyPixel(t);

@@ -173,7 +173,7 @@ Point WipePoint(int32_t angle) {
   return {kCentreX + static_cast<int32_t>(dx >> 16), kCentreY - static_cast<int32_t>(dy >> 16)};
 }
 
-// Kinds 3 and 4: strip i shows its line k = s - 1 - i (k up to 16, which is the first line of
+// The waves: strip i shows its line k = s - 1 - i (k up to 16, which is the first line of
 // the next strip again), columns or rows.
 Rect Wave(StepPainter& p, int32_t s, bool columns) {
   int32_t lines[17];
@@ -221,33 +221,34 @@ Rect RegionWipe(StepPainter& p, const Point* points, size_t count) {
 }  // namespace
 
 int32_t TransitionLastStep(int32_t kind) {
-  switch (kind) {
-    case 0:
+  using K = TransitionKind;
+  switch (static_cast<TransitionKind>(kind)) {
+    case K::Cut:
       return 0;
-    case 1:
-    case 2:
-    case 5:
-    case 10:
-    case 11:
+    case K::ColumnBlinds:
+    case K::RowBlinds:
+    case K::Dissolve:
+    case K::ClockWipe:
+    case K::DoubleWedgeWipe:
       return 16;
-    case 3:
-    case 7:
+    case K::ColumnWave:
+    case K::DissolveSweep:
       return 55;
-    case 4:
+    case K::RowWave:
       return 45;
-    case 6:
+    case K::Iris:
       return 64;
-    case 8:
+    case K::DiagonalDissolve:
       return 49;
-    case 9:
+    case K::GrowingBox:
       return 80;
-    case 12:
+    case K::FourStepDissolve:
       return 4;
-    case 13:
+    case K::EightStepDissolve:
       return 8;
-    case 14:
+    case K::Interlace:
       return 240;
-    case 15:
+    case K::NineStepDissolve:
       return 9;
     default:
       return 1;
@@ -255,43 +256,44 @@ int32_t TransitionLastStep(int32_t kind) {
 }
 
 bool TransitionStep(Surface& display, const Surface& back, int32_t kind, int32_t step, Rect& area) {
+  using K = TransitionKind;
   area = Rect{};
-  if (step <= 0 && kind != 0) return false;
+  if (step <= 0 && kind != static_cast<int32_t>(K::Cut)) return false;
   StepPainter p(display, back);
   const Rect screen = IntersectRect({0, 0, kScreenWidth, kScreenHeight}, p.Bounds());
   // A step past the last one draws the last one again.
   const int32_t s = std::min(step, TransitionLastStep(kind));
-  switch (kind) {
-    case 1: {
+  switch (static_cast<TransitionKind>(kind)) {
+    case K::ColumnBlinds: {
       int32_t xs[40];
       for (int32_t n = 0; n < 40; ++n) xs[n] = s - 1 + 16 * n;
       area = p.CopyColumns(xs, 40, 0, kScreenHeight);
       break;
     }
-    case 2:
+    case K::RowBlinds:
       for (int32_t n = 0; n < 30; ++n) {
         area = UnionRect(area, p.CopyArea(0, s - 1 + 16 * n, kScreenWidth, 1));
       }
       break;
-    case 3:
+    case K::ColumnWave:
       area = Wave(p, s, true);
       break;
-    case 4:
+    case K::RowWave:
       area = Wave(p, s, false);
       break;
-    case 5:
+    case K::Dissolve:
       area = p.CopyStage(screen, MakeStage(kPatternE, 16, 4, 1, s - 1));
       break;
-    case 6:
+    case K::Iris:
       area = Iris(p, s);
       break;
-    case 7:
+    case K::DissolveSweep:
       for (int32_t i = std::max(0, s - 16); i <= s - 1 && 16 * i < kScreenWidth; ++i) {
         area = UnionRect(area,
                          p.CopyStage({16 * i, 0, 16 * i + 16, kScreenHeight}, StageA(s - 1 - i)));
       }
       break;
-    case 8:
+    case K::DiagonalDissolve:
       for (int32_t r = 0; r < 15; ++r) {
         for (int32_t c = 0; c < 20; ++c) {
           const int32_t k = s - 1 - r - c;
@@ -301,27 +303,27 @@ bool TransitionStep(Surface& display, const Surface& back, int32_t kind, int32_t
         }
       }
       break;
-    case 9:
+    case K::GrowingBox:
       area = Box(p, s);
       break;
-    case 10: {
+    case K::ClockWipe: {
       const Point slice[] = {{kCentreX, kCentreY}, WipePoint(256 * (s - 1)), WipePoint(256 * s)};
       area = RegionWipe(p, slice, 3);
       break;
     }
-    case 11: {
+    case K::DoubleWedgeWipe: {
       const Point wedges[] = {WipePoint(128 * (20 - s)), WipePoint(128 * (21 - s)),
                               WipePoint(128 * (37 - s)), WipePoint(128 * (36 - s))};
       area = RegionWipe(p, wedges, 4);
       break;
     }
-    case 12:
+    case K::FourStepDissolve:
       area = p.CopyStage(screen, MakeStage(kPatternA, 16, 4, 4, s - 1));
       break;
-    case 13:
+    case K::EightStepDissolve:
       area = p.CopyStage(screen, MakeStage(kPatternA, 16, 4, 2, s - 1));
       break;
-    case 14: {
+    case K::Interlace: {
       // Three passes of every sixth row: the even rows from the top, the odd ones from the
       // bottom.
       const int32_t y = 6 * (s - 1) - 478 * ((s - 1) / 80);
@@ -330,10 +332,11 @@ bool TransitionStep(Surface& display, const Surface& back, int32_t kind, int32_t
       area = screen;
       break;
     }
-    case 15:
+    case K::NineStepDissolve:
       area = p.CopyStage(screen, MakeStage(kPatternD, 9, 3, 1, s - 1));
       break;
-    default:  // kind 0, and every kind that does not exist, in one step
+    case K::Cut:
+    default:  // and every kind that does not exist, in one step
       area = p.Copy(screen);
       break;
   }

@@ -12,6 +12,26 @@ namespace tsumugi {
 
 class Surface;
 
+// The kinds by number, as a picture command gives them; a number outside 0..15 is a cut.
+enum class TransitionKind : int32_t {
+  Cut = 0,                 // everything at once
+  ColumnBlinds = 1,        // every 16th column, the next one each step
+  RowBlinds = 2,           // every 16th row, the next one each step
+  ColumnWave = 3,          // blinds of columns, each strip of 16 a step behind its left neighbour
+  RowWave = 4,             // blinds of rows, each strip of 16 a step behind the one above
+  Dissolve = 5,            // one pixel of every 4 x 4 cell a step
+  Iris = 6,                // a circle growing from the centre
+  DissolveSweep = 7,       // the dissolve in strips of 16 columns, each a step behind the left one
+  DiagonalDissolve = 8,    // the dissolve in 32 x 32 cells, spreading from the top-left corner
+  GrowingBox = 9,          // a frame growing from the centre
+  ClockWipe = 10,          // a hand sweeping clockwise from twelve
+  DoubleWedgeWipe = 11,    // two opposite wedges sweeping round
+  FourStepDissolve = 12,   // four pixels of every 4 x 4 cell a step
+  EightStepDissolve = 13,  // two pixels of every 4 x 4 cell a step
+  Interlace = 14,          // every sixth row, the even ones from the top, the odd from the bottom
+  NineStepDissolve = 15,   // one pixel of every 3 x 3 cell a step
+};
+
 struct Transition {
   int32_t kind = 0;
   int32_t step = 0;

@@ -45,7 +45,7 @@ struct PluginPictureInfo {
   int32_t height = 0;
   uint16_t xDensity = 0;
   uint16_t yDensity = 0;
-  int16_t colorDepth = 0;
+  int16_t colourDepth = 0;
 };
 
 // What a plug-in's GetPicture handed back: the bitmap information (a 40-byte DIB header with

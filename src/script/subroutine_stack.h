@@ -1,4 +1,5 @@
-// The subroutine stack: return records of .sub calls and of text escapes that call hooks.
+// The subroutine stack (its record keeps the engine's own name, SUBSTACKDATA): return records of
+// .sub calls and of text escapes that call hooks.
 #pragma once
 
 #include <cstdint>

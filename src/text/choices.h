@@ -51,7 +51,7 @@ class ChoiceWindow {
   // Lays the text out from the pen, wrapping as it needs, without presenting it.
   virtual void DrawText(const ByteString& text) = 0;
   virtual void SetTarget(Surface* target) = 0;
-  virtual void SetColours(ColorRef text, ColorRef shadow) = 0;
+  virtual void SetColours(ColourRef text, ColourRef shadow) = 0;
   // Draws the line again in the current colours and presents it onto the target.
   virtual void RedrawLine(int32_t line) = 0;
 };

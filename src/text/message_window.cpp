@@ -118,7 +118,7 @@ void MessageWindow::SetStrikeout(int32_t on) {
   RecreateFont();
 }
 
-bool MessageWindow::SetKeyColour(ColorRef colour) {
+bool MessageWindow::SetKeyColour(ColourRef colour) {
   if (!IsEmpty()) return false;
   style.keyColour = colour;
   layer_.Fill(0, 0, layer_.Width(), layer_.Height(), colour);
@@ -139,7 +139,7 @@ int32_t MessageWindow::CellWidth(uint16_t code) {
   return (magnification_ + width - 1) / magnification_;
 }
 
-void MessageWindow::DrawGlyph(uint16_t code, int32_t x, int32_t y, ColorRef colour) {
+void MessageWindow::DrawGlyph(uint16_t code, int32_t x, int32_t y, ColourRef colour) {
   if (!font_ || !layer_.IsCreated()) return;
   GlyphCanvas canvas{layer_.Pixels(), layer_.Width(), layer_.Height(), layer_.Pitch()};
   font_->DrawChar(code, canvas, WrapMul(x, magnification_), WrapMul(y, magnification_),

@@ -21,9 +21,9 @@ struct TextStyle {
   int32_t shadowOffset = 0;  // right and down; may be 0 or negative
   int32_t spacing = 0;       // added after every character
   int32_t leading = 0;       // added between lines
-  ColorRef textColour = 0xFFFFFF;
-  ColorRef shadowColour = 0x000000;  // also the edge colour
-  ColorRef keyColour = 0xFF00FF;     // the layer's transparent colour
+  ColourRef textColour = 0xFFFFFF;
+  ColourRef shadowColour = 0x000000;  // also the edge colour
+  ColourRef keyColour = 0xFF00FF;     // the layer's transparent colour
   int32_t weight = 0;
   int32_t italic = 0;
   int32_t underline = 0;
@@ -57,7 +57,7 @@ class MessageWindow {
   void SetItalic(int32_t on);
   void SetUnderline(int32_t on);
   void SetStrikeout(int32_t on);
-  bool SetKeyColour(ColorRef colour);
+  bool SetKeyColour(ColourRef colour);
   void SetSpacing(int32_t spacing);
   void SetLeading(int32_t leading);
 
@@ -111,7 +111,7 @@ class MessageWindow {
   // The cell width of one character: its measured width at the magnified size, divided by the
   // magnification and rounded up.
   int32_t CellWidth(uint16_t code);
-  void DrawGlyph(uint16_t code, int32_t x, int32_t y, ColorRef colour);
+  void DrawGlyph(uint16_t code, int32_t x, int32_t y, ColourRef colour);
 
   Surface layer_;
   Surface* target_ = nullptr;

@@ -12,12 +12,12 @@
 namespace tsumugi {
 
 struct ChoiceColours {
-  ColorRef usual = 0xFFFFFF;
-  ColorRef usualShadow = 0;
-  ColorRef selected = 0xFFFFFF;
-  ColorRef selectedShadow = 0;
-  ColorRef notSelected = 0x808080;
-  ColorRef notSelectedShadow = 0;
+  ColourRef usual = 0xFFFFFF;
+  ColourRef usualShadow = 0;
+  ColourRef selected = 0xFFFFFF;
+  ColourRef selectedShadow = 0;
+  ColourRef notSelected = 0x808080;
+  ColourRef notSelectedShadow = 0;
 };
 
 struct WaitButtonModes {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/capp.h"
 #include "app/input_handlers.h"
+#include "app/main_loop.h"
 #include "commands/interpreter.h"
 #include "commands/run_state.h"
 #include "support/game_harness.h"
@@ -14,7 +14,6 @@
 namespace tsumugi {
 namespace {
 
-namespace rs = run_state;
 using testing::GameHarness;
 
 // A game played to its end, whose engine then stands between two ticks with a live window,
@@ -41,7 +40,7 @@ class InputTest : public ::testing::Test {
     Send(down, x, y);
     Send(down == MessageId::LButtonDown ? MessageId::LButtonUp : MessageId::RButtonUp, x, y);
   }
-  void InState(int32_t state) { e->interp.runState = state; }
+  void InState(RunState state) { e->interp.runState = state; }
 
   GameHarness game;
   Engine* e = nullptr;
@@ -49,31 +48,32 @@ class InputTest : public ::testing::Test {
 
 TEST_F(InputTest, ClickValuesChangeOnlyOnAcceptedClicks) {
   struct Case {
-    int32_t state;
+    RunState state;
     bool enabled;
     bool left;
     bool accepted;
-    int32_t after;
+    RunState after;
   };
   const Case cases[] = {
-      {rs::kDispatch, true, true, false, rs::kDispatch},
-      {rs::kTransitionRunning, true, true, false, rs::kTransitionRunning},
-      {rs::kContinueWaiting, false, true, false, rs::kContinueWaiting},
-      {rs::kContinueWaiting, true, true, true, rs::kDispatch},
-      {rs::kTextContinueWaiting, true, false, true, rs::kShowText},
-      {rs::kTextPageWaiting, true, true, true, rs::kShowText},
-      {rs::kPageWaiting, true, false, true, rs::kDispatch},
-      {rs::kPageWaiting, false, false, false, rs::kPageWaiting},
-      {rs::kMoviePlaying, true, true, true, rs::kDispatch},
-      {rs::kMoviePlaying, false, true, false, rs::kMoviePlaying},
+      {RunState::Dispatch, true, true, false, RunState::Dispatch},
+      {RunState::TransitionRunning, true, true, false, RunState::TransitionRunning},
+      {RunState::ContinueWaiting, false, true, false, RunState::ContinueWaiting},
+      {RunState::ContinueWaiting, true, true, true, RunState::Dispatch},
+      {RunState::TextContinueWaiting, true, false, true, RunState::ShowText},
+      {RunState::TextPageWaiting, true, true, true, RunState::ShowText},
+      {RunState::PageWaiting, true, false, true, RunState::Dispatch},
+      {RunState::PageWaiting, false, false, false, RunState::PageWaiting},
+      {RunState::MoviePlaying, true, true, true, RunState::Dispatch},
+      {RunState::MoviePlaying, false, true, false, RunState::MoviePlaying},
       // No choice is hovered, and the right button has no part in choices.
-      {rs::kChoiceWaiting, true, true, false, rs::kChoiceWaiting},
-      {rs::kChoiceWaiting, true, false, false, rs::kChoiceWaiting},
-      {rs::kEnded, true, true, false, rs::kEnded},
+      {RunState::ChoiceWaiting, true, true, false, RunState::ChoiceWaiting},
+      {RunState::ChoiceWaiting, true, false, false, RunState::ChoiceWaiting},
+      {RunState::Ended, true, true, false, RunState::Ended},
   };
   Start();
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "state " << c.state << (c.left ? " left" : " right"));
+    SCOPED_TRACE(::testing::Message()
+                 << "state " << static_cast<int32_t>(c.state) << (c.left ? " left" : " right"));
     e->input.clickX = e->input.clickY = e->input.clickBtn = 0;
     e->input.leftClickEnabled = e->input.rightClickEnabled = c.enabled;
     InState(c.state);
@@ -87,7 +87,7 @@ TEST_F(InputTest, ClickValuesChangeOnlyOnAcceptedClicks) {
 
 TEST_F(InputTest, ClickEndingAMovieRepaintsTheScreen) {
   Start();
-  InState(rs::kMoviePlaying);
+  InState(RunState::MoviePlaying);
   e->input.leftClickEnabled = true;
   Click(MessageId::LButtonDown, 1, 1);
   EXPECT_EQ(e->app.frame.dirtyRect, (Rect{0, 0, 640, 480}));
@@ -96,7 +96,7 @@ TEST_F(InputTest, ClickEndingAMovieRepaintsTheScreen) {
 TEST_F(InputTest, HeldFlagsAndCapture) {
   Start();
   HeadlessPlatform& h = game.Headless();
-  InState(rs::kContinueWaiting);  // both buttons disabled: the wait goes on
+  InState(RunState::ContinueWaiting);  // both buttons disabled: the wait goes on
   Send(MessageId::LButtonDown, 5, 5);
   EXPECT_TRUE(e->input.leftButtonDown);
   EXPECT_TRUE(e->input.leftHeldInWait);
@@ -112,14 +112,14 @@ TEST_F(InputTest, HeldFlagsAndCapture) {
   EXPECT_FALSE(h.Captured());
 
   // A choice holds the left button only; outside waits nothing is held, though it captures.
-  InState(rs::kChoiceWaiting);
+  InState(RunState::ChoiceWaiting);
   Send(MessageId::LButtonDown, 5, 5);
   Send(MessageId::RButtonDown, 5, 5);
   EXPECT_TRUE(e->input.leftHeldInWait);
   EXPECT_FALSE(e->input.rightHeldInWait);
   Send(MessageId::LButtonUp, 5, 5);
   Send(MessageId::RButtonUp, 5, 5);
-  InState(rs::kDispatch);
+  InState(RunState::Dispatch);
   Send(MessageId::LButtonDown, 5, 5);
   EXPECT_FALSE(e->input.leftHeldInWait);
   EXPECT_TRUE(h.Captured());
@@ -137,11 +137,11 @@ TEST_F(InputTest, FastTextOnAPressWhileTextIsWritten) {
     e->text.instantText = false;
     e->text.fastTextModeRight = c.fastMode;
     e->text.textSpeedFast = c.fastSpeed;
-    InState(rs::kShowText);
+    InState(RunState::ShowText);
     Click(MessageId::RButtonDown, 7, 8);
     EXPECT_EQ(e->text.instantText, c.instant) << c.fastMode << " " << c.fastSpeed;
     EXPECT_EQ(e->input.clickBtn, 0);
-    EXPECT_EQ(e->interp.runState, rs::kShowText);
+    EXPECT_EQ(e->interp.runState, RunState::ShowText);
   }
 }
 
@@ -160,13 +160,13 @@ TEST_F(InputTest, EnterGivesOneClickPerPressHoweverLongItIsHeld) {
   int clicks = 0;
   auto dispatch = [this, &clicks] {
     bool goOn = DispatchMessages(*e);
-    if (e->interp.runState == rs::kDispatch) {
+    if (e->interp.runState == RunState::Dispatch) {
       ++clicks;
-      InState(rs::kContinueWaiting);
+      InState(RunState::ContinueWaiting);
     }
     return goOn;
   };
-  InState(rs::kContinueWaiting);
+  InState(RunState::ContinueWaiting);
   ASSERT_TRUE(h.PumpUntil(t + 45, e->queue, dispatch));
   EXPECT_EQ(clicks, 1);
   EXPECT_TRUE(e->input.leftButtonDown);
@@ -185,10 +185,10 @@ TEST_F(InputTest, SpaceIsTheRightButtonAndArrowsMoveThePointer) {
   HeadlessPlatform& h = game.Headless();
   h.SetPosition(100, 100);
   e->input.rightClickEnabled = true;
-  InState(rs::kPageWaiting);
+  InState(RunState::PageWaiting);
   Send(MessageId::KeyDown, vk::kSpace, 0);
   EXPECT_TRUE(e->input.rightButtonDown);
-  EXPECT_EQ(e->interp.runState, rs::kDispatch);
+  EXPECT_EQ(e->interp.runState, RunState::Dispatch);
   EXPECT_EQ(e->input.clickBtn, 2);
   Send(MessageId::KeyUp, vk::kSpace);
   EXPECT_FALSE(e->input.rightButtonDown);
@@ -205,7 +205,7 @@ TEST_F(InputTest, SpaceIsTheRightButtonAndArrowsMoveThePointer) {
   EXPECT_EQ(y, 100);
   // Positions left of the window reach the handlers as the unsigned words of the message.
   h.SetPosition(-3, 10);
-  InState(rs::kContinueWaiting);
+  InState(RunState::ContinueWaiting);
   e->input.leftClickEnabled = true;
   Send(MessageId::KeyDown, vk::kReturn, 0);
   EXPECT_EQ(e->input.clickX, 65533);
@@ -222,15 +222,15 @@ TEST_F(InputTest, ClickLabels) {
 
   // Mode 0: not while text is written, but in a wait even with that button disabled.
   e->input.leftClickLabel = {ByteString(":hit"), 0};
-  InState(rs::kShowText);
+  InState(RunState::ShowText);
   Click(MessageId::LButtonDown, 1, 2);
-  EXPECT_EQ(e->interp.runState, rs::kShowText);
+  EXPECT_EQ(e->interp.runState, RunState::ShowText);
   EXPECT_EQ(e->input.leftClickLabel.label, ":hit");
-  InState(rs::kTextPageWaiting);
+  InState(RunState::TextPageWaiting);
   e->input.leftClickEnabled = false;
   e->interp.subroutines.Push({ByteString("start"), 1, 0, ByteString()});
   Click(MessageId::LButtonDown, 3, 4);
-  EXPECT_EQ(e->interp.runState, rs::kDispatch);
+  EXPECT_EQ(e->interp.runState, RunState::Dispatch);
   EXPECT_TRUE(e->interp.subroutines.Empty()) << "the jump leaves every subroutine";
   EXPECT_TRUE(e->input.leftClickLabel.label.empty()) << "a label fires once";
   EXPECT_EQ(e->input.clickX, 3);
@@ -238,17 +238,17 @@ TEST_F(InputTest, ClickLabels) {
   EXPECT_TRUE(fired());
 
   // Fired once: the next click in a wait is an ordinary one.
-  InState(rs::kTextPageWaiting);
+  InState(RunState::TextPageWaiting);
   Click(MessageId::LButtonDown, 3, 4);
-  EXPECT_EQ(e->interp.runState, rs::kTextPageWaiting);
+  EXPECT_EQ(e->interp.runState, RunState::TextPageWaiting);
 
   // Mode 1 fires between commands too; the right label fires in a choice.
   e->input.leftClickLabel = {ByteString(":hit"), 1};
-  InState(rs::kDispatch);
+  InState(RunState::Dispatch);
   Click(MessageId::LButtonDown, 5, 6);
   EXPECT_TRUE(fired());
   e->input.rightClickLabel = {ByteString(":hit"), 0};
-  InState(rs::kChoiceWaiting);
+  InState(RunState::ChoiceWaiting);
   Click(MessageId::RButtonDown, 7, 8);
   EXPECT_EQ(e->input.clickBtn, 2);
   EXPECT_TRUE(fired());
@@ -256,16 +256,16 @@ TEST_F(InputTest, ClickLabels) {
   // A label whose jump fails ends the script.
   e->input.leftClickLabel = {ByteString(":nowhere"), 1};
   Click(MessageId::LButtonDown, 0, 0);
-  EXPECT_EQ(e->interp.runState, rs::kEnded);
+  EXPECT_EQ(e->interp.runState, RunState::Ended);
 }
 
 TEST_F(InputTest, EscapeAndF12CloseFromAnyRunState) {
   Start();
   for (int32_t key : {vk::kEscape, vk::kF12}) {
-    for (int32_t state = 0; state <= rs::kEnded; ++state) {
+    for (int32_t n = 0; n <= static_cast<int32_t>(RunState::Ended); ++n) {
       e->app.windowAlive = true;
-      InState(state);
-      EXPECT_FALSE(Send(MessageId::KeyDown, key, 0)) << "state " << state;
+      InState(static_cast<RunState>(n));
+      EXPECT_FALSE(Send(MessageId::KeyDown, key, 0)) << "state " << n;
       EXPECT_FALSE(e->app.windowAlive);
     }
   }
@@ -274,13 +274,14 @@ TEST_F(InputTest, EscapeAndF12CloseFromAnyRunState) {
 TEST_F(InputTest, F4AndAltEnterToggleTheDisplayModeFromAnyRunState) {
   Start();
   HeadlessPlatform& h = game.Headless();
-  for (int32_t state = 0; state <= rs::kEnded; ++state) {
+  for (int32_t n = 0; n <= static_cast<int32_t>(RunState::Ended); ++n) {
+    const RunState state = static_cast<RunState>(n);
     InState(state);
     Send(MessageId::KeyDown, vk::kF4, 0);
-    EXPECT_EQ(e->app.displayMode, 0) << "state " << state;
+    EXPECT_EQ(e->app.displayMode, 0) << "state " << n;
     EXPECT_TRUE(h.FullScreen());
     Send(MessageId::SysKeyDown, vk::kReturn, 0);
-    EXPECT_EQ(e->app.displayMode, 1) << "state " << state;
+    EXPECT_EQ(e->app.displayMode, 1) << "state " << n;
     EXPECT_FALSE(h.FullScreen());
     EXPECT_EQ(e->interp.runState, state);
   }

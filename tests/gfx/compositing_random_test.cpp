@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "gfx/color_tables.h"
+#include "gfx/colour_tables.h"
 #include "gfx/compositing_kernels.h"
 #include "gfx/reference_compositing.h"
 #include "surface_fixtures.h"
@@ -13,7 +13,7 @@ namespace {
 
 struct Args {
   int32_t x, y, w, h, sx, sy;
-  ColorRef key;
+  ColourRef key;
   int32_t level;
   int32_t factor;
   Rect rect;
@@ -158,8 +158,8 @@ Args RandomArgs(Random& random, const Surface& dst, const Surface& src, uint16_t
   a.sx = Coordinate(random, src.Width());
   a.sy = Coordinate(random, src.Height());
   // The key as a colour: each 5-bit channel widened, with junk in the dropped low bits.
-  a.key =
-      ToColorRef(key555) ^ static_cast<ColorRef>(random.Between(0, 7) << random.Between(0, 2) * 8);
+  a.key = ToColourRef(key555) ^
+          static_cast<ColourRef>(random.Between(0, 7) << random.Between(0, 2) * 8);
   a.level = random.OneIn(3) ? random.Between(-300, 600) : kLevels[random.Between(0, 8)];
   a.factor = random.Between(0, 5);
   if (random.OneIn(2)) a.factor = random.Between(2, 4);
@@ -170,7 +170,7 @@ Args RandomArgs(Random& random, const Surface& dst, const Surface& src, uint16_t
 
 class CompositingAgainstReference : public testing::TestWithParam<CompositingPath> {
  protected:
-  static void SetUpTestSuite() { BuildColorTables(); }
+  static void SetUpTestSuite() { BuildColourTables(); }
   void SetUp() override {
     if (!SetCompositingPath(GetParam())) GTEST_SKIP() << "this CPU cannot run these kernels";
   }
@@ -235,7 +235,7 @@ TEST_P(CompositingAgainstReference, RowEndsAtEveryLevel) {
       const bool shrink = std::string(op.name) == "ShrinkCopyKeyed";
       for (int32_t level : kLevels) {
         for (int32_t factor = shrink ? 1 : 0; factor <= (shrink ? 4 : 0); ++factor) {
-          Args a{0, 0, width, 8, 0, 0, ToColorRef(key), level, factor, {0, 0, width, 8}, false};
+          Args a{0, 0, width, 8, 0, 0, ToColourRef(key), level, factor, {0, 0, width, 8}, false};
           auto dst = Clone(*base);
           auto expected = Clone(*base);
           bool fastResult = op.fast(*dst, shrink ? *wide : *src, a);

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "gfx/clip_rect.h"
-#include "gfx/color_tables.h"
+#include "gfx/colour_tables.h"
 #include "gfx/compositing_kernels.h"
 #include "gfx/reference_compositing.h"
 #include "surface_fixtures.h"
@@ -12,7 +12,7 @@
 namespace tsumugi {
 namespace {
 
-constexpr ColorRef kWhite = 0xFFFFFF;
+constexpr ColourRef kWhite = 0xFFFFFF;
 constexpr uint16_t kWhite555 = 0x7FFF;
 
 void ForEachPath(const std::function<void()>& body) {
@@ -45,7 +45,7 @@ bool AllPixels(const Surface& s, uint16_t p) {
 
 class Compositing : public testing::Test {
  protected:
-  static void SetUpTestSuite() { BuildColorTables(); }
+  static void SetUpTestSuite() { BuildColourTables(); }
 };
 
 TEST(ClipBlitRect, FollowsTheSourceThenTheDestination) {
@@ -161,11 +161,11 @@ TEST_F(Compositing, KeyedEndsKeepTheKey) {
     auto src = MakeSurface(18, 1, 0x1CE7);
     src->Row(0)[3] = src->Row(0)[17] = key;
     auto dst = MakeSurface(18, 1, 0x0842);
-    ASSERT_TRUE(dst->DarkenCopyKeyed(0, 0, 18, 1, *src, 0, 0, ToColorRef(key), 0));
+    ASSERT_TRUE(dst->DarkenCopyKeyed(0, 0, 18, 1, *src, 0, 0, ToColourRef(key), 0));
     EXPECT_EQ(dst->Row(0)[0], 0);
     EXPECT_EQ(dst->Row(0)[3], 0x0842);
     EXPECT_EQ(dst->Row(0)[17], 0x0842);
-    ASSERT_TRUE(dst->WhitenCopyKeyed(0, 0, 18, 1, *src, 0, 0, ToColorRef(key), -1));
+    ASSERT_TRUE(dst->WhitenCopyKeyed(0, 0, 18, 1, *src, 0, 0, ToColourRef(key), -1));
     EXPECT_EQ(dst->Row(0)[0], kWhite555);
     EXPECT_EQ(dst->Row(0)[3], 0x0842);
   });
@@ -279,7 +279,7 @@ TEST_F(Compositing, ShrinkAveragesBlocksWithKeyAsDestination) {
     src->Row(1)[4] = 0x0C63;
     src->Row(1)[5] = 0x1084;
     auto dst = MakeSurface(32, 2, 0x0C63);
-    ASSERT_TRUE(dst->ShrinkCopyKeyed(0, 0, 32, 2, *src, 0, 0, ToColorRef(key), 2));
+    ASSERT_TRUE(dst->ShrinkCopyKeyed(0, 0, 32, 2, *src, 0, 0, ToColourRef(key), 2));
     EXPECT_EQ(dst->Row(0)[0], 0x0C63);  // four key pixels: the destination unchanged
     EXPECT_EQ(dst->Row(0)[1], 17 * 0x0421);
     EXPECT_EQ(dst->Row(0)[2], 2 * 0x0421);
@@ -287,10 +287,10 @@ TEST_F(Compositing, ShrinkAveragesBlocksWithKeyAsDestination) {
     EXPECT_FALSE(dst->ShrinkCopyKeyed(0, 0, 8, 2, *src, 0, 0, 0, 0));
     EXPECT_FALSE(dst->ShrinkCopyKeyed(0, 0, 8, 2, *src, 0, 0, 0, 5));
     // Factor 1 is a keyed copy; the reduced source of factor 4 is a single row of 16.
-    EXPECT_TRUE(dst->ShrinkCopyKeyed(0, 0, 8, 2, *src, 0, 0, ToColorRef(key), 1));
+    EXPECT_TRUE(dst->ShrinkCopyKeyed(0, 0, 8, 2, *src, 0, 0, ToColourRef(key), 1));
     EXPECT_EQ(dst->Row(0)[2], 0x7FFF);
-    EXPECT_TRUE(dst->ShrinkCopyKeyed(0, 0, 40, 9, *src, 0, 0, ToColorRef(key), 4));
-    EXPECT_FALSE(dst->ShrinkCopyKeyed(0, 0, 8, 2, *src, 16, 0, ToColorRef(key), 4));
+    EXPECT_TRUE(dst->ShrinkCopyKeyed(0, 0, 40, 9, *src, 0, 0, ToColourRef(key), 4));
+    EXPECT_FALSE(dst->ShrinkCopyKeyed(0, 0, 8, 2, *src, 16, 0, ToColourRef(key), 4));
   });
 }
 

@@ -22,12 +22,12 @@ using testing::MakeBmp;
 using testing::RecordingVideo;
 
 constexpr int32_t kPicW = 40, kPicH = 30;
-constexpr ColorRef kRed = 0x0000FF;
+constexpr ColourRef kRed = 0x0000FF;
 
 // A gradient with red (its top-left colour, so the sprite key) scattered through it.
-ColorRef PicPixel(int32_t x, int32_t y) {
+ColourRef PicPixel(int32_t x, int32_t y) {
   if ((x + y) % 7 == 0) return kRed;
-  return static_cast<ColorRef>((x * 6) | (y * 8) << 8 | ((x + y) * 3 & 0xFF) << 16);
+  return static_cast<ColourRef>((x * 6) | (y * 8) << 8 | ((x + y) * 3 & 0xFF) << 16);
 }
 uint8_t PicAlpha(int32_t x, int32_t y) { return static_cast<uint8_t>(x * y * 7); }
 
@@ -48,7 +48,7 @@ struct MethodCase {
   bool sprite;
   const char* source;  // "pic", "screen", "off1" or a colour
   int32_t method;
-  std::function<void(Surface& d, const Surface* s, ColorRef colour)> op;
+  std::function<void(Surface& d, const Surface* s, ColourRef colour)> op;
 };
 
 void PrintTo(const MethodCase& c, std::ostream* os) { *os << c.name; }
@@ -73,7 +73,7 @@ TEST_P(Methods, DrawWithTheirOperation) {
   Surface picture;
   FillLike(picture, kPicW, kPicH, PicPixel, PicAlpha);
   const Surface* source = nullptr;
-  ColorRef colour = 0;
+  ColourRef colour = 0;
   const std::string name = c.source;
   if (name == "pic") {
     source = &picture;
@@ -90,10 +90,10 @@ TEST_P(Methods, DrawWithTheirOperation) {
 }
 
 using S = const Surface*;
-using Op = std::function<void(Surface& d, const Surface* s, ColorRef colour)>;
-constexpr ColorRef kKey = kRed;
+using Op = std::function<void(Surface& d, const Surface* s, ColourRef colour)>;
+constexpr ColourRef kKey = kRed;
 #define OP(body) \
-  []([[maybe_unused]] Surface& d, [[maybe_unused]] S s, [[maybe_unused]] ColorRef k) { body; }
+  []([[maybe_unused]] Surface& d, [[maybe_unused]] S s, [[maybe_unused]] ColourRef k) { body; }
 
 // Every method with every kind of source: the three surface sources for .pic and .spr, the
 // colour for .pic (the refusals are in the error table), and methods outside 0..6.

@@ -12,7 +12,7 @@ namespace tsumugi::testing {
 
 // 24-bit BMP, or 32-bit with the alpha byte when `alpha` is given. Colours are 0x00BBGGRR.
 inline std::string MakeBmp(int32_t w, int32_t h,
-                           const std::function<ColorRef(int32_t, int32_t)>& pixel,
+                           const std::function<ColourRef(int32_t, int32_t)>& pixel,
                            const std::function<uint8_t(int32_t, int32_t)>& alpha = nullptr) {
   const int32_t bytesPerPixel = alpha ? 4 : 3;
   const int32_t rowBytes = (w * bytesPerPixel + 3) / 4 * 4;
@@ -38,7 +38,7 @@ inline std::string MakeBmp(int32_t w, int32_t h,
   for (int32_t y = h - 1; y >= 0; --y) {
     std::string row;
     for (int32_t x = 0; x < w; ++x) {
-      ColorRef c = pixel(x, y);
+      ColourRef c = pixel(x, y);
       row.push_back(static_cast<char>(c >> 16 & 0xFF));
       row.push_back(static_cast<char>(c >> 8 & 0xFF));
       row.push_back(static_cast<char>(c & 0xFF));
@@ -53,7 +53,7 @@ inline std::string MakeBmp(int32_t w, int32_t h,
 // The surface a BMP of the same pixel function decodes to (the low three bits of each channel
 // dropped), with its alpha plane.
 inline void FillLike(Surface& s, int32_t w, int32_t h,
-                     const std::function<ColorRef(int32_t, int32_t)>& pixel,
+                     const std::function<ColourRef(int32_t, int32_t)>& pixel,
                      const std::function<uint8_t(int32_t, int32_t)>& alpha = nullptr) {
   s.Create(w, h);
   if (alpha) s.CreateAlpha();

@@ -1,5 +1,5 @@
 // Surfaces, their colour formats and tables, the offscreen table and surface names.
-#include "gfx/color_tables.h"
+#include "gfx/colour_tables.h"
 #include "gfx/offscreen_table.h"
 #include "gfx/surface_names.h"
 #include "surface_fixtures.h"
@@ -50,17 +50,17 @@ TEST(Surface, SwapContentsNeedsEqualSizes) {
 
 TEST(Colour, ConversionsKeepFiveBitsPerChannel) {
   EXPECT_EQ(ToRgb555(0x00FFFFFF), 0x7FFF);
-  EXPECT_EQ(ToColorRef(0x7FFF), 0x00FFFFFFu);
+  EXPECT_EQ(ToColourRef(0x7FFF), 0x00FFFFFFu);
   EXPECT_EQ(ToRgb555(0x00070707), 0);
   EXPECT_EQ(ToRgb555(0x000000F8), 0x7C00);  // red is the low byte of a colour
   EXPECT_EQ(ToRgb555(0x00F80000), 0x001F);
   EXPECT_EQ(Expand5To8(1), 8);
   EXPECT_EQ(Expand5To8(4), 33);
-  for (uint32_t p = 0; p < 0x8000; ++p) ASSERT_EQ(ToRgb555(ToColorRef(p)), p);
+  for (uint32_t p = 0; p < 0x8000; ++p) ASSERT_EQ(ToRgb555(ToColourRef(p)), p);
 }
 
-TEST(ColorTables, ChannelsAndScales) {
-  ASSERT_TRUE(BuildColorTables());
+TEST(ColourTables, ChannelsAndScales) {
+  ASSERT_TRUE(BuildColourTables());
   EXPECT_EQ(ChannelTable[0x7C00 | 0x0060 | 0x0003].red, 31);
   EXPECT_EQ(ChannelTable[0x7C00 | 0x0060 | 0x0003].green, 3);
   EXPECT_EQ(ChannelTable[0x7C00 | 0x0060 | 0x0003].blue, 3);

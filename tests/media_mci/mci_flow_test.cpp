@@ -71,10 +71,10 @@ TEST_F(MciFlowTest, AClickThatEndsTheMovieStopsAndClosesIt) {
   game.Scenario("start.txt", ".avi movie 1 0 0\n.now t1 _ systemtime\n.wat 100\n");
   // What the input handlers do for a click in state 10.
   game.Headless().RunAt(250, [this] {
-    ASSERT_EQ(game.engine->interp.runState, run_state::kMoviePlaying);
+    ASSERT_EQ(game.engine->interp.runState, RunState::MoviePlaying);
     StopAndCloseMovie(*game.engine);
     game.engine->app.frame.AddDirtyArea(0, 0, 640, 480);
-    game.engine->interp.runState = run_state::kDispatch;
+    game.engine->interp.runState = RunState::Dispatch;
   });
   WatchWindow(260);
   ASSERT_EQ(game.Run(2000), 0);
@@ -128,7 +128,7 @@ TEST_F(MciFlowTest, ButtonModesSkipOrEnableTheClick) {
 TEST_F(MciFlowTest, ARepeatingMovieWithBothButtonsIgnoredNeverEnds) {
   game.Scenario("start.txt", ".avi movie 1 2 2\n.let t1 = 1\n");
   ASSERT_EQ(game.Run(5000), 0);
-  EXPECT_EQ(game.engine->interp.runState, run_state::kMoviePlaying);
+  EXPECT_EQ(game.engine->interp.runState, RunState::MoviePlaying);
   EXPECT_EQ(game.Int("t1"), 0);
   EXPECT_EQ(Events("movie")[2], "600 movie loop 1");
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/text_encoding.h"
-#include "media/cavi_output.h"
-#include "media/ccdda.h"
-#include "media/cmidi_output.h"
+#include "media/cd_player.h"
+#include "media/movie_player.h"
+#include "media/mp3_player.h"
 #include "platform/media_devices.h"
 
 namespace tsumugi {
@@ -95,7 +95,7 @@ struct Logged {
   }
 };
 
-TEST(CMIDIOutputTest, StopResultsAndTexts) {
+TEST(Mp3PlayerTest, StopResultsAndTexts) {
   const std::string status = "CMIDIOutput::Mp3デバイスステータスが読み出せない。";
   const std::string stop = "CMIDIOutput::Mp3デバイスが停止できない。";
   struct Case {
@@ -112,7 +112,7 @@ TEST(CMIDIOutputTest, StopResultsAndTexts) {
   for (const Case& c : cases) {
     FakeDevice device;
     Logged log;
-    CMIDIOutput player(&device, log.Sink());
+    Mp3Player player(&device, log.Sink());
     player.SetFile(ByteString("data\\a.mp3"));
     ASSERT_EQ(player.Play(), 0);
     device.fail = c.fail;
@@ -123,10 +123,10 @@ TEST(CMIDIOutputTest, StopResultsAndTexts) {
   }
 }
 
-TEST(CMIDIOutputTest, OpenPlayCloseAndNotifications) {
+TEST(Mp3PlayerTest, OpenPlayCloseAndNotifications) {
   FakeDevice device;
   Logged log;
-  CMIDIOutput player(&device, log.Sink());
+  Mp3Player player(&device, log.Sink());
   EXPECT_EQ(player.Stop(), 1);  // nothing open
   EXPECT_EQ(player.Close(), 0);
   player.SetFile(ByteString("data\\a.mp3"));
@@ -162,7 +162,7 @@ TEST(CMIDIOutputTest, OpenPlayCloseAndNotifications) {
                                       "stop 7", "close 7", "close 7"}));
 }
 
-TEST(CCDDATest, OpenFailuresAtEachStep) {
+TEST(CdPlayerTest, OpenFailuresAtEachStep) {
   struct Case {
     std::vector<std::string> fail;
     int32_t result;
@@ -179,7 +179,7 @@ TEST(CCDDATest, OpenFailuresAtEachStep) {
     FakeDevice device;
     device.fail = c.fail;
     Logged log;
-    CCDDA cd(&device, log.Sink());
+    CdPlayer cd(&device, log.Sink());
     EXPECT_EQ(cd.Open(), c.result) << c.text;
     EXPECT_EQ(cd.isOpen(), c.result == 0) << c.text;
     EXPECT_EQ(log.lines,
@@ -187,10 +187,10 @@ TEST(CCDDATest, OpenFailuresAtEachStep) {
   }
 }
 
-TEST(CCDDATest, RangesRepeatAndStop) {
+TEST(CdPlayerTest, RangesRepeatAndStop) {
   FakeDevice device;  // three tracks starting at 100, 200, 300
   Logged log;
-  CCDDA cd(&device, log.Sink());
+  CdPlayer cd(&device, log.Sink());
   EXPECT_EQ(cd.Stop(), 1);
   EXPECT_EQ(log.lines,
             std::vector<std::string>{"CCDDA::Stopが、Openされていないのに呼び出されました"});
@@ -222,16 +222,16 @@ TEST(CCDDATest, RangesRepeatAndStop) {
   EXPECT_EQ(log.lines.back(), "CCDDA::PlayDWでMCI_PLAYに失敗");
 }
 
-TEST(CCDDATest, NoDeviceAtAll) {
+TEST(CdPlayerTest, NoDeviceAtAll) {
   Logged log;
-  CCDDA cd(nullptr, log.Sink());
+  CdPlayer cd(nullptr, log.Sink());
   EXPECT_EQ(cd.Play(2), 1);
   EXPECT_EQ(log.lines, (std::vector<std::string>{"CCDDA::OpenでMCI_OPENに失敗",
                                                  "CCDDA::Playで、Openに失敗。"}));
   EXPECT_FALSE(cd.isOpen());  // the next play tries again
 }
 
-TEST(CAVIOutputTest, CommandsAndFailures) {
+TEST(MoviePlayerTest, CommandsAndFailures) {
   struct Case {
     std::vector<std::string> fail;
     int32_t result;
@@ -246,7 +246,7 @@ TEST(CAVIOutputTest, CommandsAndFailures) {
     FakeMovie device;
     device.fail = c.fail;
     Logged log;
-    CAVIOutput movie(&device, log.Sink());
+    MoviePlayer movie(&device, log.Sink());
     movie.SetFile(ByteString("data\\m.avi"));
     EXPECT_EQ(movie.Play(), c.result) << c.text;
     EXPECT_FALSE(movie.playing());
@@ -255,7 +255,7 @@ TEST(CAVIOutputTest, CommandsAndFailures) {
 
   FakeMovie device;
   Logged log;
-  CAVIOutput movie(&device, log.Sink());
+  MoviePlayer movie(&device, log.Sink());
   movie.SetFile(ByteString("data\\m.avi"));
   movie.SetRepeat(true);
   ASSERT_EQ(movie.Play(), 0);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/capp.h"
+#include "app/main_loop.h"
 #include "base/text_encoding.h"
 #include "commands/engine.h"
 #include "platform/codecs/library_codecs.h"

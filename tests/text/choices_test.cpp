@@ -29,7 +29,7 @@ class FakeWindow : public ChoiceWindow {
   };
   std::vector<Line> lines{1};
   int32_t x = 100, y = 300;
-  ColorRef text = 0, shadow = 0;
+  ColourRef text = 0, shadow = 0;
   std::vector<std::string> redrawn;  // "line:text colour"
   Surface* target = nullptr;
 
@@ -55,7 +55,7 @@ class FakeWindow : public ChoiceWindow {
     }
   }
   void SetTarget(Surface* t) override { target = t; }
-  void SetColours(ColorRef t, ColorRef s) override {
+  void SetColours(ColourRef t, ColourRef s) override {
     text = t;
     shadow = s;
   }
@@ -222,7 +222,7 @@ TEST(ChoiceCommands, AddDeleteExecAndTheirMessages) {
                   ".slt add three[s] :c\n.slt exec\n.let x = 1\n");
     ASSERT_EQ(game.Run(5000), 0);
     EXPECT_EQ(game.Reports(), std::vector<std::string>{});
-    EXPECT_EQ(game.engine->interp.runState, 13);
+    EXPECT_EQ(game.engine->interp.runState, RunState::ChoiceWaiting);
     EXPECT_EQ(game.engine->choices.count, 1);
     EXPECT_EQ(game.engine->choices.slots[1].text, "three0");
     EXPECT_EQ(game.Int("x"), 0);
@@ -245,7 +245,7 @@ TEST(ClickLabelCommands, SetAndDelete) {
 
 struct Played {
   int32_t x = 0;
-  int32_t runState = 0;
+  RunState runState = RunState::Dispatch;
   int32_t choices = 0;
   int32_t clickBtn = 0;
   int32_t depth = 0;
@@ -269,7 +269,7 @@ TEST(ClickLabelsInChoices, ModeZeroLabelFiresAndLeavesTheChoices) {
       ":out\n.let x = x + 2\n.slt exec\n",
       "100 click left 5 5\n");
   EXPECT_EQ(p.x, 2);
-  EXPECT_EQ(p.runState, 13);  // shown again: the choices stayed registered
+  EXPECT_EQ(p.runState, RunState::ChoiceWaiting);  // shown again: the choices stayed registered
   EXPECT_EQ(p.choices, 1);
   EXPECT_EQ(p.clickBtn, 1);
   EXPECT_TRUE(p.reports.empty());
@@ -278,7 +278,7 @@ TEST(ClickLabelsInChoices, ModeZeroLabelFiresAndLeavesTheChoices) {
 TEST(ClickLabelsInChoices, RightButtonNeedsARightLabel) {
   const std::string choice = ".slt add a :a\n.slt exec\n.end\n:a\n.end\n:r\n.let x = 7\n.end\n";
   Played without = PlayWithInput(choice, "100 click right 5 5\n");
-  EXPECT_EQ(without.runState, 13);
+  EXPECT_EQ(without.runState, RunState::ChoiceWaiting);
   EXPECT_EQ(without.choices, 1);
   EXPECT_EQ(without.clickBtn, 0);
   Played with = PlayWithInput(".rcl :r\n" + choice, "100 click right 5 5\n");
@@ -313,7 +313,7 @@ class ChoiceRig : public ::testing::Test {
                  ".slt add AAAAAAAAAA :a\n.slt add BB :b\n.slt add CC\n.slt exec\n.end\n"
                  ":a\n.let x = 1\n.end\n:b\n.let x = 2\n.end\n");
     ASSERT_TRUE(rig.Start());
-    ASSERT_TRUE(rig.RunToState(run_state::kChoiceWaiting));
+    ASSERT_TRUE(rig.RunToState(RunState::ChoiceWaiting));
     for (int32_t j = 0; j < 4; ++j) {
       LineRecord line;
       ASSERT_TRUE(rig.engine->text.window.GetLine(j, line));
@@ -363,14 +363,14 @@ TEST_F(ChoiceRig, LeftClickOnAHoveredChoiceJumpsToItsLabel) {
   HoverAt(lines[3].left + 1, lines[3].top + 1);
   rig.Press(1, lines[3].left + 1, lines[3].top + 1);
   rig.Release(1);
-  EXPECT_EQ(rig.engine->interp.runState, run_state::kChoiceWaiting);
+  EXPECT_EQ(rig.engine->interp.runState, RunState::ChoiceWaiting);
   EXPECT_EQ(rig.engine->choices.count, 3);
   EXPECT_EQ(rig.engine->input.clickBtn, 0);
   // The right button has no part in a choice.
   HoverAt(lines[2].left + 1, lines[2].top + 1);
   rig.Press(2, lines[2].left + 1, lines[2].top + 1);
   rig.Release(2);
-  EXPECT_EQ(rig.engine->interp.runState, run_state::kChoiceWaiting);
+  EXPECT_EQ(rig.engine->interp.runState, RunState::ChoiceWaiting);
   rig.Press(1, lines[2].left + 1, lines[2].top + 1);
   rig.Release(1);
   EXPECT_EQ(rig.engine->choices.count, 0);

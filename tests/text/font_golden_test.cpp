@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/text_encoding.h"
-#include "gfx/color_tables.h"
+#include "gfx/colour_tables.h"
 #include "gfx/surface.h"
 #include "platform/codecs/library_codecs.h"
 #include "platform/common/png_writer.h"
@@ -29,7 +29,7 @@ namespace {
 constexpr const char* kGothic = "IPAGothic 3.0300 (head checksum C50F8821), FreeType 2.12.1";
 constexpr const char* kMincho = "IPAMincho 3.0300 (head checksum 349232C1), FreeType 2.12.1";
 
-constexpr ColorRef kBackground = 0x804020;
+constexpr ColourRef kBackground = 0x804020;
 
 struct Page {
   const char* name;
@@ -55,7 +55,7 @@ class FontGolden : public ::testing::TestWithParam<Page> {};
 
 TEST_P(FontGolden, PageMatchesItsPicture) {
   const Page& page = GetParam();
-  BuildColorTables();
+  BuildColourTables();
   Surface target;
   ASSERT_TRUE(target.Create(320, 80));
   target.Fill(0, 0, 320, 80, kBackground);

@@ -38,7 +38,7 @@ class MessageWindowTest : public ::testing::Test {
     return Cp932ToUtf8(line.text.view());
   }
 
-  static constexpr ColorRef kBackground = 0x804020;
+  static constexpr ColourRef kBackground = 0x804020;
   BoxFonts fonts;
   Surface target;
   MessageWindow window;

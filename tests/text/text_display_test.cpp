@@ -12,7 +12,6 @@ namespace tsumugi {
 namespace {
 
 using testing::TextRig;
-namespace rs = run_state;
 
 Rect Cell(int32_t column, int32_t line = 0) {
   return {column * 16, line * 32, column * 16 + 16, line * 32 + 32};
@@ -40,9 +39,9 @@ std::vector<uint32_t> VisibleTimes(TextRig& rig, int32_t count, uint32_t until, 
 // Presses and releases the left button whenever a click wait is waiting.
 void ClickThroughWaits(TextRig& rig, uint32_t until = 60000) {
   while (!rig.Ended() && rig.Now() <= until) {
-    const int32_t s = rig.engine->interp.runState;
-    if (s == rs::kTextContinueWaiting || s == rs::kTextPageWaiting || s == rs::kContinueWaiting ||
-        s == rs::kPageWaiting) {
+    const RunState s = rig.engine->interp.runState;
+    if (s == RunState::TextContinueWaiting || s == RunState::TextPageWaiting ||
+        s == RunState::ContinueWaiting || s == RunState::PageWaiting) {
       rig.Press(1);
       rig.Release(1);
     }
@@ -81,7 +80,7 @@ TEST(TextDisplay, HeldLeftButtonSpeedsTextUpUnlessThePressBeganInAWait) {
   // Held from 150 ms: the delay after D and later ones are the fast 20 ms.
   rig.At(150, [&] { rig.Press(1); });
   EXPECT_EQ(VisibleTimes(rig, 7, 1000), (std::vector<uint32_t>{0, 100, 200, 300, 320, 340, 360}));
-  ASSERT_TRUE(rig.RunToState(rs::kTextContinueWaiting));
+  ASSERT_TRUE(rig.RunToState(RunState::TextContinueWaiting));
   // Released, then pressed again in the wait and held: the text goes on at the normal speed.
   rig.Release(1);
   rig.Press(1);
@@ -100,7 +99,7 @@ TEST(TextDisplay, FastModeTwoSpeedsUpEvenAPressHeldFromAWait) {
   TextRig rig;
   rig.Scenario("start.txt", ".tsp 100 30\n.tct 2 0\n.tsw\nA\\cBCD\n.wat 5000\n");
   ASSERT_TRUE(rig.Start());
-  ASSERT_TRUE(rig.RunToState(rs::kTextContinueWaiting));
+  ASSERT_TRUE(rig.RunToState(RunState::TextContinueWaiting));
   rig.Press(1);  // ends the wait and stays held
   const uint32_t resumed = rig.Now();
   EXPECT_EQ(VisibleTimes(rig, 3, 5000, 1),
@@ -118,7 +117,7 @@ TEST(TextDisplay, AClickDuringTextLaysTheRestOutAtOnceAndShowsItWhenTheWaitBegin
   rig.RunUntil(250);
   EXPECT_TRUE(rig.Shows(Cell(2)));  // drawn before the click
   EXPECT_FALSE(rig.Shows(Cell(3)));
-  ASSERT_TRUE(rig.RunToState(rs::kTextContinueWaiting));
+  ASSERT_TRUE(rig.RunToState(RunState::TextContinueWaiting));
   // The rest took no time; the wait begins when C's 100 ms are over and shows it all.
   EXPECT_EQ(rig.Now(), 300u);
   for (int32_t i = 0; i < 8; ++i) EXPECT_TRUE(rig.Shows(Cell(i))) << i;
@@ -135,7 +134,7 @@ TEST(TextDisplay, ZeroDelaysLayTextOutUntilTheNextWaitShowsIt) {
   TextRig rig;
   rig.Scenario("start.txt", ".tsp 0 0\n.tsw\nABC\nDEF\n.clk 0 0\n.end\n");
   ASSERT_TRUE(rig.Start());
-  ASSERT_TRUE(rig.RunToState(rs::kContinueWaiting));
+  ASSERT_TRUE(rig.RunToState(RunState::ContinueWaiting));
   EXPECT_EQ(rig.Now(), 0u);
   EXPECT_TRUE(rig.Shows(Cell(2)));
   EXPECT_TRUE(rig.Shows(Cell(2, 1)));
@@ -172,7 +171,7 @@ TEST(TextDisplay, PageWaitClearsTheWindowAndItsPixels) {
   rig.Scenario("config.txt", ".bgc #204060\n");
   rig.Scenario("start.txt", ".tsw\nAB\\t\nC\n.wat 5000\n");
   ASSERT_TRUE(rig.Start());
-  ASSERT_TRUE(rig.RunToState(rs::kTextPageWaiting));
+  ASSERT_TRUE(rig.RunToState(RunState::TextPageWaiting));
   EXPECT_TRUE(rig.Shows(Cell(1)));
   rig.Press(1);
   rig.Release(1);
@@ -226,7 +225,7 @@ TEST(TextDisplay, ClickWaitModes) {
     ASSERT_TRUE(rig.Start());
     if (c.holdLeft) rig.Press(1);
     rig.RunUntil(50);
-    EXPECT_EQ(rig.engine->interp.runState == rs::kContinueWaiting, c.waits) << c.modes;
+    EXPECT_EQ(rig.engine->interp.runState == RunState::ContinueWaiting, c.waits) << c.modes;
     if (!c.waits) continue;
     rig.Release(1);
     rig.Press(1, 30, 40);
@@ -303,8 +302,8 @@ TEST(TextDisplay, ThroughTheMainLoopAndScriptedInput) {
                 ".tsw\n.mst none none 0 0 0 0\n本日は\\c晴天なり。\\t\n.let x = ClickX\n"
                 ".let y = ClickY\n.let b = ClickBtn\n.let done = 1\n.wat 100000\n");
   std::string error;
-  ASSERT_TRUE(game.Headless().ParseInputScript("1000 click left 12 34\n2000 click right 56 78\n",
-                                               error))
+  ASSERT_TRUE(
+      game.Headless().ParseInputScript("1000 click left 12 34\n2000 click right 56 78\n", error))
       << error;
   EXPECT_EQ(game.Run(3000), 0);
   EXPECT_EQ(game.Int("done"), 1);

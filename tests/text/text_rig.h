@@ -17,7 +17,7 @@
 #include "commands/run_state.h"
 #include "commands/text_display.h"
 #include "fake_font.h"
-#include "gfx/color_tables.h"
+#include "gfx/colour_tables.h"
 #include "gfx/wait_mark.h"
 #include "platform/codecs/library_codecs.h"
 #include "platform/headless/headless_platform.h"
@@ -49,7 +49,7 @@ class TextRig {
     engine = std::make_unique<Engine>(platform_);
     Engine& e = *engine;
     if (!LoadSettingsAndScenario(e)) return false;
-    BuildColorTables();
+    BuildColourTables();
     for (Surface* s : {&e.gfx.display, &e.gfx.back}) {
       s->Create(640, 480);
       s->Fill(0, 0, 640, 480, e.app.backgroundColour);
@@ -88,14 +88,14 @@ class TextRig {
     }
   }
 
-  bool Ended() const { return engine->interp.runState == run_state::kEnded; }
+  bool Ended() const { return engine->interp.runState == RunState::Ended; }
 
   // Passes until the next tick would start after `time`, or the program ended.
   void RunUntil(uint32_t time) {
     while (engine->app.frame.lastTickTime <= time && !Ended()) Pass();
   }
   // Passes until the run state is `state` (at most `limit` ms of game time).
-  bool RunToState(int32_t state, uint32_t limit = 60000) {
+  bool RunToState(RunState state, uint32_t limit = 60000) {
     while (engine->interp.runState != state) {
       if (Ended() || headless_.Now() > limit) return false;
       Pass();

@@ -12,12 +12,11 @@ namespace tsumugi {
 namespace {
 
 using testing::TextRig;
-namespace rs = run_state;
 
-constexpr ColorRef kMarkColour = 0x00FFFF;
-constexpr ColorRef kBackground = 0x804020;
+constexpr ColourRef kMarkColour = 0x00FFFF;
+constexpr ColourRef kBackground = 0x804020;
 
-bool SameColour(ColorRef a, ColorRef b) { return ToRgb555(a) == ToRgb555(b); }
+bool SameColour(ColourRef a, ColourRef b) { return ToRgb555(a) == ToRgb555(b); }
 
 // A 4 x 4 mark whose top-left pixel is its transparent colour.
 void MakeMark(Surface& s) {
@@ -155,7 +154,7 @@ TEST(WaitMarkCommand, TheMarkBlinksDuringAWaitAfterTheText) {
   ASSERT_TRUE(rig.Start());
   WaitMark& mark = rig.engine->gfx.waitMark;
   MakeMark(*mark.continueMark);  // the file names load nothing; these stay
-  ASSERT_TRUE(rig.RunToState(rs::kTextContinueWaiting));
+  ASSERT_TRUE(rig.RunToState(RunState::TextContinueWaiting));
   const uint32_t began = rig.Now();
   EXPECT_EQ(mark.x, 34);  // just after B, plus 2
   const Rect at{35, 1, 38, 4};

@@ -49,7 +49,7 @@ class DlPictureLibrary : public PictureLibrary {
     info.height = raw.height;
     info.xDensity = raw.x_density;
     info.yDensity = raw.y_density;
-    info.colorDepth = raw.color_depth;
+    info.colourDepth = raw.color_depth;
     return result;
   }
 

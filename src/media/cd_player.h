@@ -1,4 +1,4 @@
-// CCDDA, the CD audio player: tracks of the disc through the CD audio media device, positions
+// The CD audio player: tracks of the disc through the CD audio media device, positions
 // kept in the device's own units and handed back unchanged. Results are 0 on success and the
 // number of the step that failed otherwise; failures go to the diagnostic log only.
 #pragma once
@@ -6,18 +6,18 @@
 #include <array>
 #include <cstdint>
 
-#include "media/cmidi_output.h"
+#include "media/mp3_player.h"
 
 namespace tsumugi {
 
 class CdAudioDevice;
 
-class CCDDA {
+class CdPlayer {
  public:
-  CCDDA(CdAudioDevice* device, MediaLog log) : mci_(device), log_(std::move(log)) {}
-  ~CCDDA() { Close(); }
-  CCDDA(const CCDDA&) = delete;
-  CCDDA& operator=(const CCDDA&) = delete;
+  CdPlayer(CdAudioDevice* device, MediaLog log) : mci_(device), log_(std::move(log)) {}
+  ~CdPlayer() { Close(); }
+  CdPlayer(const CdPlayer&) = delete;
+  CdPlayer& operator=(const CdPlayer&) = delete;
 
   int32_t Open();
   // Plays tracks `first` to `last` (from 1); the disc's last track plays to the end of the disc.

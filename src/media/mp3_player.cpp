@@ -1,16 +1,16 @@
-#include "media/cmidi_output.h"
+#include "media/mp3_player.h"
 
 #include "base/messages.h"
 #include "platform/media_devices.h"
 
 namespace tsumugi {
 
-void CMIDIOutput::SetFile(const ByteString& path) {
+void Mp3Player::SetFile(const ByteString& path) {
   file_ = path;
   Close();
 }
 
-int32_t CMIDIOutput::Open() {
+int32_t Mp3Player::Open() {
   if (device_ != -1) return 0;
   int32_t id = mci_ ? mci_->Open(file_) : 0;
   if (id == 0) {
@@ -21,7 +21,7 @@ int32_t CMIDIOutput::Open() {
   return 0;
 }
 
-int32_t CMIDIOutput::Play() {
+int32_t Mp3Player::Play() {
   if (Open() != 0) return 1;
   Stop();
   if (!mci_->Play(device_, 0, -1, true, false)) return 2;
@@ -29,7 +29,7 @@ int32_t CMIDIOutput::Play() {
   return 0;
 }
 
-int32_t CMIDIOutput::Stop() {
+int32_t Mp3Player::Stop() {
   if (device_ == -1) return 1;
   if (!playing_) return 0;
   uint32_t position = 0;
@@ -48,7 +48,7 @@ int32_t CMIDIOutput::Stop() {
   return 0;
 }
 
-int32_t CMIDIOutput::Close() {
+int32_t Mp3Player::Close() {
   if (device_ == -1) return 0;
   if (playing_) Stop();
   if (!mci_->Close(device_)) {
@@ -60,7 +60,7 @@ int32_t CMIDIOutput::Close() {
   return 0;
 }
 
-int32_t CMIDIOutput::OnNotify(int32_t code, int32_t device) {
+int32_t Mp3Player::OnNotify(int32_t code, int32_t device) {
   if (device_ == -1 || device != device_) return 1;
   if (code == mci::kNotifySuccessful) {
     if (repeat_) {

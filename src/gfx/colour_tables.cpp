@@ -1,11 +1,11 @@
-#include "gfx/color_tables.h"
+#include "gfx/colour_tables.h"
 
 namespace tsumugi {
 
 ChannelEntry ChannelTable[kRgb555Values];
 uint16_t ScaleTable[kScaleLevels][kRgb555Values];
 
-bool BuildColorTables() {
+bool BuildColourTables() {
   uint16_t quotient[kScaleLevels][32];  // [level][channel value]
   for (int32_t l = 0; l < kScaleLevels; ++l) {
     for (int32_t v = 0; v < 32; ++v) quotient[l][v] = static_cast<uint16_t>(l * v / 31);

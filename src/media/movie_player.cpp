@@ -1,18 +1,18 @@
-#include "media/cavi_output.h"
+#include "media/movie_player.h"
 
 #include "base/messages.h"
 #include "platform/media_devices.h"
 
 namespace tsumugi {
 
-void CAVIOutput::Build(const char* word, const char* suffix) {
+void MoviePlayer::Build(const char* word, const char* suffix) {
   command_.Assign(word);
   command_.Append(" ");
   command_.Append(element_);
   command_.Append(suffix);
 }
 
-void CAVIOutput::SetFile(const ByteString& path) {
+void MoviePlayer::SetFile(const ByteString& path) {
   path_ = path;
   element_.Assign("\"");
   element_.Append(path);
@@ -20,7 +20,7 @@ void CAVIOutput::SetFile(const ByteString& path) {
   Close();
 }
 
-int32_t CAVIOutput::Open() {
+int32_t MoviePlayer::Open() {
   if (device_ != -1) return 0;
   Build("open", "");
   int32_t id = mci_ ? mci_->Open(path_) : 0;
@@ -42,7 +42,7 @@ int32_t CAVIOutput::Open() {
   return 0;
 }
 
-int32_t CAVIOutput::Play() {
+int32_t MoviePlayer::Play() {
   if (Open() != 0) return 1;
   Stop();
   // A repeating movie is played with the device's own repeat and sends no notification.
@@ -55,7 +55,7 @@ int32_t CAVIOutput::Play() {
   return 0;
 }
 
-int32_t CAVIOutput::Stop() {
+int32_t MoviePlayer::Stop() {
   if (device_ == -1) return 1;
   if (!playing_) return 0;
   Build("stop", " notify");
@@ -67,7 +67,7 @@ int32_t CAVIOutput::Stop() {
   return 0;
 }
 
-int32_t CAVIOutput::Close() {
+int32_t MoviePlayer::Close() {
   if (device_ == -1) return 0;
   if (playing_) Stop();
   Build("close", "");
@@ -80,7 +80,7 @@ int32_t CAVIOutput::Close() {
   return 0;
 }
 
-int32_t CAVIOutput::OnNotify(int32_t code, int32_t device) {
+int32_t MoviePlayer::OnNotify(int32_t code, int32_t device) {
   if (device_ == -1 || device != device_) return 1;
   if (code == mci::kNotifySuccessful) playing_ = false;
   return 0;

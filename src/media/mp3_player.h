@@ -1,4 +1,4 @@
-// CMIDIOutput, the MP3 player: one sound file through the "MPEGVideo" media device. Results are
+// The MP3 player: one sound file through the "MPEGVideo" media device. Results are
 // 0 on success and the number of the step that failed otherwise; failures go to the diagnostic
 // log only.
 #pragma once
@@ -14,12 +14,12 @@ class MediaDevice;
 
 using MediaLog = std::function<void(const char* text)>;
 
-class CMIDIOutput {
+class Mp3Player {
  public:
-  CMIDIOutput(MediaDevice* device, MediaLog log) : mci_(device), log_(std::move(log)) {}
-  ~CMIDIOutput() { Close(); }
-  CMIDIOutput(const CMIDIOutput&) = delete;
-  CMIDIOutput& operator=(const CMIDIOutput&) = delete;
+  Mp3Player(MediaDevice* device, MediaLog log) : mci_(device), log_(std::move(log)) {}
+  ~Mp3Player() { Close(); }
+  Mp3Player(const Mp3Player&) = delete;
+  Mp3Player& operator=(const Mp3Player&) = delete;
 
   void SetFile(const ByteString& path);
   void SetRepeat(bool repeat) { repeat_ = repeat; }

@@ -1,11 +1,11 @@
-#include "app/capp.h"
+#include "app/main_loop.h"
 
 #include "app/input_handlers.h"
 #include "app/startup.h"
 #include "base/messages.h"
 #include "commands/engine.h"
 #include "commands/interpreter.h"
-#include "gfx/color_tables.h"
+#include "gfx/colour_tables.h"
 
 namespace tsumugi {
 
@@ -217,7 +217,7 @@ int32_t Init(Engine& e, int& status) {
     return 1;
   }
 
-  BuildColorTables();
+  BuildColourTables();
   const int32_t width = e.app.screenWidth, height = e.app.screenHeight;
   e.gfx.display.Create(width, height);
   e.gfx.back.Create(width, height);

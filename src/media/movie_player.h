@@ -1,4 +1,4 @@
-// CAVIOutput, the movie player: one AVI file through the movie media device, drawn over the
+// The movie player: one AVI file through the movie media device, drawn over the
 // whole client area of the main window. Each request is kept as the command string it stands
 // for ("open", "window", "put", "play", "stop", "close" + the quoted element), which also names
 // the device in the diagnostic log's terms. Results are 0 on success, else the failing step.
@@ -7,18 +7,18 @@
 #include <cstdint>
 
 #include "base/byte_string.h"
-#include "media/cmidi_output.h"
+#include "media/mp3_player.h"
 
 namespace tsumugi {
 
 class MovieDevice;
 
-class CAVIOutput {
+class MoviePlayer {
  public:
-  CAVIOutput(MovieDevice* device, MediaLog log) : mci_(device), log_(std::move(log)) {}
-  ~CAVIOutput() { Close(); }
-  CAVIOutput(const CAVIOutput&) = delete;
-  CAVIOutput& operator=(const CAVIOutput&) = delete;
+  MoviePlayer(MovieDevice* device, MediaLog log) : mci_(device), log_(std::move(log)) {}
+  ~MoviePlayer() { Close(); }
+  MoviePlayer(const MoviePlayer&) = delete;
+  MoviePlayer& operator=(const MoviePlayer&) = delete;
 
   void SetFile(const ByteString& path);
   void SetRepeat(bool repeat) { repeat_ = repeat; }

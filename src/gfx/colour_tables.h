@@ -22,6 +22,6 @@ extern ChannelEntry ChannelTable[kRgb555Values];
 extern uint16_t ScaleTable[kScaleLevels][kRgb555Values];
 
 // Fills both tables. Always succeeds: the level x value quotients live on the stack.
-bool BuildColorTables();
+bool BuildColourTables();
 
 }  // namespace tsumugi

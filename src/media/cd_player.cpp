@@ -1,11 +1,11 @@
-#include "media/ccdda.h"
+#include "media/cd_player.h"
 
 #include "base/messages.h"
 #include "platform/media_devices.h"
 
 namespace tsumugi {
 
-int32_t CCDDA::Open() {
+int32_t CdPlayer::Open() {
   if (open_) Close();
   int32_t id = mci_ ? mci_->Open(ByteString()) : 0;
   if (id == 0) {
@@ -47,11 +47,11 @@ int32_t CCDDA::Open() {
   return 0;
 }
 
-int32_t CCDDA::PlayRange() {
+int32_t CdPlayer::PlayRange() {
   return mci_->Play(device_, static_cast<uint32_t>(rangeStart_), rangeEnd_, true, false) ? 0 : 1;
 }
 
-int32_t CCDDA::Play(int32_t first, int32_t last) {
+int32_t CdPlayer::Play(int32_t first, int32_t last) {
   if (!open_ && Open() != 0) {
     log_(msg::kCdPlayOpenFailed);
     return 1;
@@ -74,7 +74,7 @@ int32_t CCDDA::Play(int32_t first, int32_t last) {
   return 0;
 }
 
-int32_t CCDDA::ReplayRange() {
+int32_t CdPlayer::ReplayRange() {
   if (!open_) {
     log_(msg::kCdReplayNotOpen);
     return 1;
@@ -89,7 +89,7 @@ int32_t CCDDA::ReplayRange() {
   return 0;
 }
 
-int32_t CCDDA::Stop() {
+int32_t CdPlayer::Stop() {
   if (!open_) {
     log_(msg::kCdStopNotOpen);
     return 1;
@@ -101,7 +101,7 @@ int32_t CCDDA::Stop() {
   return 0;
 }
 
-int32_t CCDDA::Close() {
+int32_t CdPlayer::Close() {
   if (!open_) return 0;
   if (playing_) Stop();
   if (device_ == -1) return 1;
@@ -111,7 +111,7 @@ int32_t CCDDA::Close() {
   return 0;
 }
 
-int32_t CCDDA::OnNotify(int32_t code, int32_t device) {
+int32_t CdPlayer::OnNotify(int32_t code, int32_t device) {
   if (device_ == -1 || device != device_) return 1;
   if (code == mci::kNotifySuccessful) {
     if (repeat_) {
