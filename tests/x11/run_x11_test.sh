@@ -32,6 +32,7 @@ fi
 engine=$2
 game=$3
 work=$4
+caption_game=$(dirname "$game")/caption_game
 touch "$work/started"
 # A lock folder of the test's own, so that a game being played on this machine is not met.
 export XDG_RUNTIME_DIR="$work/run"
@@ -56,9 +57,6 @@ wait_for() {
   return 1
 }
 
-evilwm >/dev/null 2>&1 &
-wait_for "the window manager" xprop -root _NET_SUPPORTING_WM_CHECK
-
 # The picture the window must show, from the headless backend, scaled as the window shows it.
 "$engine" --headless --until 300 --snapshot "200:$work/expected.png" "$game" 2>"$work/headless.err" ||
   fail "headless run failed: $(cat "$work/headless.err")"
@@ -75,12 +73,63 @@ same_picture() {  # same_picture SHOT EXPECTED: pixel for pixel
 title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
 width_is() { xwininfo -id "$window" | grep -q "Width: $1\$"; }
 
+window=""
+find_window() { window=$(xdotool search --classname '^ADV$' | head -1); [ -n "$window" ]; }
+# Without a window manager a full-screen request changes nothing on the server, though SDL
+# reports the desktop's size at once: the picture and the pointer must stay as in the window.
+"$engine" --scale 2 "$game" 2>"$work/nowm.err" &
+nowm_pid=$!
+if wait_for "the window without a window manager" find_window; then
+  wait_for "the first title without a window manager" bash -c "xdotool getwindowname $window | grep -q '^p-'"
+  xdotool key F4
+  sleep 0.5
+  width_is 1280 || fail "the window changed size with no window manager: $(xwininfo -id "$window" | grep Width)"
+  xdotool mousemove --window "$window" 201 101
+  wait_for "the pointer at 100,50 after a full screen that did not happen" title_is "p-100-50"
+  import -window "$window" "$work/nowm.png"
+  same_picture "$work/nowm.png" "$work/expected_window.png" || fail "picture after a full screen that did not happen"
+  xdotool key Escape
+fi
+wait "$nowm_pid" || fail "engine without a window manager exited with $?: $(cat "$work/nowm.err")"
+
+# The title in both the legacy and the EWMH property under a UTF-8 locale.
+LC_ALL=C.UTF-8 "$engine" --scale 1 "$caption_game" 2>"$work/caption.err" &
+caption_pid=$!
+if wait_for "the captioned window" find_window; then
+  wait_for "the Japanese title" title_is "紬の窓"
+  for property in WM_NAME _NET_WM_NAME; do
+    value=$(LC_ALL=C.UTF-8 xprop -id "$window" "$property")
+    case "$value" in
+      *'= "紬の窓"') ;;
+      *) fail "$property does not hold the caption: $value" ;;
+    esac
+  done
+  xdotool key Escape
+fi
+wait "$caption_pid" || fail "captioned engine exited with $?: $(cat "$work/caption.err")"
+
+# Full screen needs a window manager: without one SDL reports the new size while the X server
+# changes nothing. evilwm's default font is not in every font package; "fixed" is in xfonts-base.
+evilwm -fn fixed >"$work/wm.log" 2>&1 &
+wm_pid=$!
+# The window manager is up when the root names a window of its own that exists. xprop exits 0
+# even when the property is missing, so read the id from what it prints.
+wm_running() {
+  local id
+  kill -0 "$wm_pid" 2>/dev/null || return 1
+  id=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # \(0x[0-9a-fA-F]*\).*/\1/p')
+  [ -n "$id" ] && xwininfo -id "$id" >/dev/null 2>&1
+}
+if ! wait_for "the window manager" wm_running; then
+  echo "FAIL: the window manager evilwm did not start: $(cat "$work/wm.log")"
+  echo "(scripts/setup installs evilwm and the X core fonts of xfonts-base that it needs)"
+  exit 1
+fi
+
 "$engine" --scale 2 --record "$work/session.txt" --dump-vars "$work/real.vars" "$game" \
   2>"$work/engine.err" &
 engine_pid=$!
 
-window=""
-find_window() { window=$(xdotool search --classname '^ADV$' | head -1); [ -n "$window" ]; }
 if ! wait_for "the window" find_window; then
   kill "$engine_pid" 2>/dev/null
   exit 1

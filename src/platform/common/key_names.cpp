@@ -1,6 +1,6 @@
 #include "platform/common/key_names.h"
 
-#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 namespace tsumugi {
@@ -28,9 +28,13 @@ constexpr KeyName kWrittenNames[] = {
     {"Down", 0x28},      {"Insert", 0x2D}, {"Delete", 0x2E},
 };
 
+// ASCII only: the real backend sets the character-type locale, and key names must not follow it.
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+
 std::string Lower(const std::string& s) {
   std::string out;
-  for (char c : s) out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char c : s) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   return out;
 }
 
@@ -46,12 +50,12 @@ int32_t VirtualKeyFromName(const std::string& name, bool& alt) {
   for (const KeyName& k : kKeys) {
     if (key == k.name) return k.code;
   }
-  if (key.size() >= 2 && key[0] == 'f' && std::isdigit(static_cast<unsigned char>(key[1]))) {
+  if (key.size() >= 2 && key[0] == 'f' && IsDigit(key[1])) {
     int n = std::atoi(key.c_str() + 1);
     if (n >= 1 && n <= 24) return 0x70 + n - 1;
   }
-  if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
-    return std::toupper(static_cast<unsigned char>(key[0]));
+  if (key.size() == 1 && (IsDigit(key[0]) || IsLower(key[0]))) {
+    return IsLower(key[0]) ? key[0] - 'a' + 'A' : key[0];
   }
   return -1;
 }

@@ -1,9 +1,10 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
-#include <cmath>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,6 +89,10 @@ bool SdlPlatform::Init(std::string& error) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+  // Xlib converts the caption for the legacy WM_NAME property through the character-type
+  // locale; without it a Japanese title reads as Latin-1 there. Only LC_CTYPE: number
+  // formatting stays the C library's.
+  std::setlocale(LC_CTYPE, "");
   // Video starts with the window, once the caption that names its class is known.
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL: ") + SDL_GetError();
@@ -138,6 +143,8 @@ bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t h
       return false;
     }
     videoStarted_ = true;
+    // The X server's configure events tell the window's real size (see UpdateScaling).
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   int32_t scale = requestedScale_;
   if (scale <= 0) {
@@ -155,7 +162,13 @@ bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t h
     DestroyWindow();
     return false;
   }
-  SDL_RenderSetLogicalSize(renderer_, width, height);
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  x11Window_ = 0;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_X11) {
+    x11Window_ = info.info.x11.window;
+  }
   UpdateScaling();
   // The engine widens its 5-bit channels itself, so the window shows exactly the colours the
   // snapshots have, whatever rounding the renderer would use.
@@ -189,18 +202,25 @@ bool SdlPlatform::SetTitle(const ByteString& title) {
 
 void SdlPlatform::UpdateScaling() {
   if (!renderer_ || !window_) return;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  // Whole-number scaling when it fits, smooth letterboxing otherwise (a small desktop).
-  SDL_RenderSetIntegerScale(renderer_, (w >= width_ && h >= height_) ? SDL_TRUE : SDL_FALSE);
-  pictureScale_ = std::max(1, std::min(w / std::max(1, width_), h / std::max(1, height_)));
+  if (!x11Window_) SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  pointerView_ = PictureViewport::Fit(windowWidth_, windowHeight_, width_, height_);
+  if (x11Window_) {
+    // On X11 the output is the window's own pixels; only the part the server shows counts.
+    drawView_ = pointerView_;
+  } else {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    drawView_ = PictureViewport::Fit(w, h, width_, height_);
+  }
+  pictureScale_ = pointerView_.WholeScale();
   if (hasCursorImage_ && cursorScale_ != pictureScale_) BuildCursor();
 }
 
 void SdlPlatform::Redraw() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  const SDL_Rect to{drawView_.x, drawView_.y, drawView_.w, drawView_.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &to);
   SDL_RenderPresent(renderer_);
 }
 
@@ -263,6 +283,8 @@ void SdlPlatform::Translate(const SDL_Event& event, MessageQueue& queue) {
           queue.Post(MessageId::Paint);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // Under X11 the configure event below has the size; SDL's may be only what it asked.
+          if (x11Window_) break;
           UpdateScaling();
           queue.Post(MessageId::Paint);
           break;
@@ -276,6 +298,18 @@ void SdlPlatform::Translate(const SDL_Event& event, MessageQueue& queue) {
           break;
       }
       break;
+    case SDL_SYSWMEVENT: {
+      const SDL_SysWMmsg* msg = event.syswm.msg;
+      if (!msg || msg->subsystem != SDL_SYSWM_X11 || !x11Window_) break;
+      const XEvent& x = msg->msg.x11.event;
+      if (x.type != ConfigureNotify || x.xconfigure.window != x11Window_) break;
+      if (x.xconfigure.width == windowWidth_ && x.xconfigure.height == windowHeight_) break;
+      windowWidth_ = x.xconfigure.width;
+      windowHeight_ = x.xconfigure.height;
+      UpdateScaling();
+      queue.Post(MessageId::Paint);
+      break;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       bool ignored = false;
@@ -295,23 +329,25 @@ void SdlPlatform::Translate(const SDL_Event& event, MessageQueue& queue) {
       }
       break;
     }
-    case SDL_MOUSEMOTION:
-      // The renderer has already turned window positions into the picture's coordinates.
-      if (recorder_) recorder_->Move(clock_.Now(), event.motion.x, event.motion.y);
-      queue.Post(MessageId::MouseMove, event.motion.x, event.motion.y);
+    case SDL_MOUSEMOTION: {
+      int32_t x = 0, y = 0;
+      pointerView_.ToPicture(event.motion.x, event.motion.y, x, y);
+      if (recorder_) recorder_->Move(clock_.Now(), x, y);
+      queue.Post(MessageId::MouseMove, x, y);
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       const bool down = event.type == SDL_MOUSEBUTTONDOWN;
       const bool left = event.button.button == SDL_BUTTON_LEFT;
       if (!left && event.button.button != SDL_BUTTON_RIGHT) break;
-      if (recorder_) recorder_->Button(clock_.Now(), down, left, event.button.x, event.button.y);
+      int32_t x = 0, y = 0;
+      pointerView_.ToPicture(event.button.x, event.button.y, x, y);
+      if (recorder_) recorder_->Button(clock_.Now(), down, left, x, y);
       if (left) {
-        queue.Post(down ? MessageId::LButtonDown : MessageId::LButtonUp, event.button.x,
-                   event.button.y);
+        queue.Post(down ? MessageId::LButtonDown : MessageId::LButtonUp, x, y);
       } else {
-        queue.Post(down ? MessageId::RButtonDown : MessageId::RButtonUp, event.button.x,
-                   event.button.y);
+        queue.Post(down ? MessageId::RButtonDown : MessageId::RButtonUp, x, y);
       }
       break;
     }
@@ -348,16 +384,13 @@ void SdlPlatform::GetPosition(int32_t& x, int32_t& y) {
     wx = gx - left;
     wy = gy - top;
   }
-  float lx = static_cast<float>(wx), ly = static_cast<float>(wy);
-  if (renderer_) SDL_RenderWindowToLogical(renderer_, wx, wy, &lx, &ly);
-  x = static_cast<int32_t>(std::floor(lx));
-  y = static_cast<int32_t>(std::floor(ly));
+  pointerView_.ToPicture(wx, wy, x, y);
 }
 
 void SdlPlatform::SetPosition(int32_t x, int32_t y) {
   if (!window_ || !renderer_) return;
-  int wx = 0, wy = 0;
-  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x), static_cast<float>(y), &wx, &wy);
+  int32_t wx = 0, wy = 0;
+  pointerView_.ToWindow(x, y, wx, wy);
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 

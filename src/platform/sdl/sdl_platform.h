@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/picture_viewport.h"
 #include "platform/cursor_image.h"
 #include "platform/main_thread_task.h"
 #include "platform/platform.h"
@@ -66,6 +67,7 @@ class SdlPlatform : public Dialogs,
  private:
   void Translate(const SDL_Event& event, MessageQueue& queue);
   void Redraw();
+  // Places the picture in the window's real size (the pointer is mapped through the same place).
   void UpdateScaling();
   // The custom cursor at the picture's current whole-number scale.
   bool BuildCursor();
@@ -81,6 +83,13 @@ class SdlPlatform : public Dialogs,
   bool initialised_ = false;
   bool videoStarted_ = false;
   int32_t pictureScale_ = 1;
+  // The size the window really has. Under X11 it comes from the server's own configure events:
+  // SDL reports a full-screen size as soon as it is asked for, even when no window manager
+  // carries the request out.
+  int32_t windowWidth_ = 0, windowHeight_ = 0;
+  unsigned long x11Window_ = 0;  // 0: not an X11 window; SDL's size events are believed
+  PictureViewport pointerView_;  // in window coordinates
+  PictureViewport drawView_;     // in the renderer's output pixels
   SDL_Cursor* cursor_ = nullptr;  // the custom one; null: the standard arrow
   bool hasCursorImage_ = false;
   CursorImage cursorImage_;
