@@ -1,6 +1,8 @@
 // Fixtures shared by the decoder tests: a file system in memory, little-endian writers, small
-// BMP and PNG files made in code, and reading files of the shared test data.
+// BMP and PNG files made in code, and reading the corpora under tests/data.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -198,10 +200,13 @@ inline Bytes MakePng(const PngLayout& layout) {
   return png;
 }
 
-inline std::filesystem::path TestData() { return TSUMUGI_TESTDATA_DIR; }
+inline std::filesystem::path TestData() { return TSUMUGI_TEST_DATA_DIR; }
 
+// A corpus file that cannot be read fails the test: an empty result would pass every check that
+// a file is refused.
 inline Bytes ReadHostFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) ADD_FAILURE() << "cannot read " << path;
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
