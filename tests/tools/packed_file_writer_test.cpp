@@ -45,6 +45,12 @@ TEST(PackFile, UnpacksBackByteForByte) {
   std::vector<uint8_t> block = RandomBytes(5000, 7);
   std::vector<uint8_t> farRepeat = block;
   farRepeat.insert(farRepeat.end(), block.begin(), block.end());
+  // A 100-byte block again at distance `gap` + 100.
+  auto repeatedAt = [](size_t gap) {
+    std::vector<uint8_t> v = RandomBytes(100 + gap, 11);
+    v.insert(v.end(), v.begin(), v.begin() + 100);
+    return v;
+  };
   std::vector<uint8_t> shortRepeats;
   for (int i = 0; i < 2000; ++i) {
     std::vector<uint8_t> piece = RandomBytes(4000, static_cast<uint32_t>(i % 3));
@@ -69,6 +75,9 @@ TEST(PackFile, UnpacksBackByteForByte) {
        4 + 2 * ((8996 + 17) / 18)},
       // The second copy lies beyond the 4098-byte window: nothing of it may be referenced.
       {"repeat beyond the window", farRepeat, 10000},
+      // Six references at the greatest distance, 4098; one more byte and none can reach.
+      {"repeat at the window's edge", repeatedAt(3998), 4098 + 12},
+      {"repeat just past the window's edge", repeatedAt(3999), 0},
       {"short repeats", shortRepeats, shortRepeats.size() / 4},
   };
   for (const RoundTrip& c : cases) {
