@@ -2,8 +2,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "gfx/packed_file.h"
 #include "gfx/picture_decoders.h"
 #include "gfx/surface.h"
+#include "host_files.h"
 #include "k16_file.h"
 #include "packed_file_writer.h"
 #include "platform/codecs/library_codecs.h"
@@ -23,27 +22,6 @@
 namespace tsumugi {
 
 namespace {
-
-bool ReadHostFile(const char* path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-// A failed write leaves no half-written file behind.
-bool WriteHostFile(const char* path, const uint8_t* data, size_t size) {
-  bool ok;
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    ok = static_cast<bool>(out);
-    if (ok && size) out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    out.close();
-    ok = ok && !out.fail();
-  }
-  if (!ok) std::remove(path);
-  return ok;
-}
 
 int CannotRead(const char* path) {
   std::fprintf(stderr, "%s: cannot read the file\n", path);

@@ -118,6 +118,8 @@ TEST_F(FileCommands, DamagedPackedFilesAreRefusedAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(Path("out")));
   }
   EXPECT_EQ(Tool(RunUnpack, {"unpack", Path("missing.dpa"), Path("out")}).status, 1);
+  EXPECT_EQ(Tool(RunUnpack, {"unpack", dir_.string(), Path("out")}).status, 1) << "a folder";
+  EXPECT_EQ(Tool(RunPack, {"pack", dir_.string(), Path("out")}).status, 1) << "a folder";
   EXPECT_EQ(Tool(RunUnpack, {"unpack", Path("bad.dpa")}).status, 2);
 }
 
