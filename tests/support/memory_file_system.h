@@ -1,4 +1,4 @@
-// An in-memory FileSystem for tests, benchmarks and fuzz targets. Paths follow the rules the
+// An in-memory FileSystem for the tests and the fuzz targets. Paths follow the rules the
 // engine expects of the real one: "\" (or "/") separates, ASCII case is ignored, so is a
 // separator at either end, and a double-byte character whose trail byte is 0x5C stays whole.
 // A file's folders exist implicitly; folders list their entries in the order they were added.
