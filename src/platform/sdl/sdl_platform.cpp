@@ -379,8 +379,8 @@ bool SdlPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
     } else {
       // The clock is the steady clock in whole milliseconds: sleep to the very moment it turns
       // to the deadline, so the wait ends neither early nor a millisecond late.
-      const auto sinceTurn = std::chrono::steady_clock::now().time_since_epoch() %
-                             std::chrono::milliseconds(1);
+      const auto sinceTurn =
+          std::chrono::steady_clock::now().time_since_epoch() % std::chrono::milliseconds(1);
       std::this_thread::sleep_for(std::chrono::milliseconds(remaining) - sinceTurn);
     }
   }
