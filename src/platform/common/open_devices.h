@@ -37,8 +37,14 @@ class OpenDevices {
     }
     return nullptr;
   }
-  void Remove(const Device* device) {
+  // Closes the device with this id: `halt` sees it last, then it is gone. False if none.
+  template <typename Halt>
+  bool Close(int32_t id, Halt halt) {
+    Device* device = Find(id);
+    if (!device) return false;
+    halt(*device);
     std::erase_if(open_, [&](const std::unique_ptr<Device>& d) { return d.get() == device; });
+    return true;
   }
 
   // Every open device, in the order they were opened.

@@ -62,11 +62,7 @@ void FfmpegMovieDevice::Halt(Device& device) {
 }
 
 bool FfmpegMovieDevice::Close(int32_t id) {
-  Device* device = Find(id);
-  if (!device) return false;
-  Halt(*device);
-  open_.Remove(device);
-  return true;
+  return open_.Close(id, [this](Device& device) { Halt(device); });
 }
 
 bool FfmpegMovieDevice::Length(int32_t id, uint32_t& ms) {

@@ -16,12 +16,10 @@ int32_t HeadlessTimedDevice::Add(Device device, const ByteString& path) {
 }
 
 bool HeadlessTimedDevice::CloseDevice(int32_t id) {
-  Device* device = Find(id);
-  if (!device) return false;
-  Halt(*device);
-  log_.Write(name_, "close", std::to_string(id));
-  open_.Remove(device);
-  return true;
+  return open_.Close(id, [this, id](Device& device) {
+    Halt(device);
+    log_.Write(name_, "close", std::to_string(id));
+  });
 }
 
 bool HeadlessTimedDevice::LengthOf(int32_t id, uint32_t& ms) {

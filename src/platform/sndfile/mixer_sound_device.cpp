@@ -35,11 +35,7 @@ void MixerSoundDevice::Halt(Device& device) {
 }
 
 bool MixerSoundDevice::Close(int32_t id) {
-  Device* device = Find(id);
-  if (!device) return false;
-  Halt(*device);
-  open_.Remove(device);
-  return true;
+  return open_.Close(id, [this](Device& device) { Halt(device); });
 }
 
 bool MixerSoundDevice::Length(int32_t id, uint32_t& ms) {
