@@ -31,6 +31,7 @@ const char* CommandLineUsage() {
          "  --midi-log FILE, --audio-log FILE\n"
          "  --answer yes|no             headless answer to a yes/no box\n"
          "  --trace                     print each executed line\n"
+         "  --speak                     read each page aloud (speech-dispatcher)\n"
          "  --record FILE               write the session's input as an --input script\n"
          "  --soundfont FILE            General MIDI SoundFont for the synthesizer\n"
          "  --midi-port PORT            send MIDI to an ALSA sequencer port instead\n";
@@ -99,6 +100,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         return false;
       }
       out.answerYes = std::strcmp(v, "yes") == 0;
+    } else if (arg == "--speak") {
+      out.speak = true;
     } else if (arg == "--trace") {
       out.trace = true;
     } else if (arg == "--record") {

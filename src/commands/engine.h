@@ -42,6 +42,7 @@ struct RunOptions {
   uint32_t until = 0;    // no tick runs after this game time
   bool hasSeed = false;  // the random seed instead of the clock's value
   uint32_t seed = 0;
+  bool speak = false;  // read each page aloud
 };
 
 // The application object's own values.

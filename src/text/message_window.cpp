@@ -253,6 +253,7 @@ void MessageWindow::ClearLine(int32_t index) {
 }
 
 void MessageWindow::Clear() {
+  if (beforeClear) beforeClear(*this);
   for (int32_t i = 0; i <= lineIndex_; ++i) ClearLine(i);
   // Glyph parts outside their cells (the lean of an italic, an overhanging stroke) are not in
   // any line's rect; without this they would stay in the layer and come back with later text.

@@ -12,6 +12,7 @@
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/xdg_player_files.h"
 
 namespace tsumugi {
 
@@ -39,6 +40,7 @@ class HostServices {
   StreamLogSink log_;
   StreamLogSink trace_{"-"};
   PngCursorDecoder cursorPng_;
+  XdgPlayerFiles playerFiles_;
   LibraryImageCodecs codecs_;
   std::unique_ptr<DlPluginLoader> plugins_;  // only for the host's own files
 };
