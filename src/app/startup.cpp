@@ -1,7 +1,10 @@
 #include "app/startup.h"
 
+#include <cstdio>
+
 #include "base/messages.h"
 #include "base/paths.h"
+#include "base/text_encoding.h"
 #include "commands/app_commands.h"
 #include "commands/config_script.h"
 #include "commands/engine.h"
@@ -19,6 +22,25 @@ bool EqualsIgnoringCase(const ByteString& a, const char* b) {
   x.LowercaseAscii();
   y.LowercaseAscii();
   return x == y;
+}
+
+// One line for each UTF-8 scenario file that held characters Shift-JIS cannot: the game shows
+// "？" in their place.
+void LogReplacedCharacters(Engine& e) {
+  for (const Utf8Source& source : e.program.Utf8Sources()) {
+    if (source.replaced.empty()) continue;
+    const ReplacedCharacter& first = source.replaced.front();
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  ": read as UTF-8; %zu characters Shift-JIS cannot hold became \x81\x48, the "
+                  "first U+%04X on line %d",
+                  source.replaced.size(), static_cast<unsigned>(Utf8CodePoint(first.utf8)),
+                  static_cast<int>(first.line));
+    ByteString line("scenario file ");
+    line.Append(source.fileKey);
+    line.Append(text);
+    e.DebugLog(line.c_str());
+  }
 }
 
 }  // namespace
@@ -57,6 +79,7 @@ bool LoadSettingsAndScenario(Engine& e) {
     case PathKind::Folder:
       e.program.CompileFolder(*e.platform.files, e.settings.scenarioPath,
                               e.settings.scenarioExtension);
+      LogReplacedCharacters(e);
       break;
   }
   return RunConfigScript(e);

@@ -9,6 +9,7 @@
 
 #include "base/byte_buffer.h"
 #include "base/byte_string.h"
+#include "script/source_encoding.h"
 
 namespace tsumugi {
 
@@ -47,6 +48,8 @@ class ScenarioProgram {
   const LabelIndex& Labels() const { return labels_; }
   const ByteBuffer& Code() const { return code_; }
   size_t ReadPosition() const { return readPosition_; }
+  // The files CompileFolder read as UTF-8 and converted, in the order it compiled them.
+  const std::vector<Utf8Source>& Utf8Sources() const { return utf8Sources_; }
 
   // Compiles one file's source bytes into the program under the key; used by CompileFolder and
   // by tests.
@@ -66,6 +69,7 @@ class ScenarioProgram {
   size_t readPosition_ = 0;
   ByteString currentFileKey_;
   int32_t currentLineNumber_ = 0;
+  std::vector<Utf8Source> utf8Sources_;
   // Where one file's lines are compiled before they join the code: twice the source size, kept
   // between the files of one folder so that it stays in the cache.
   std::unique_ptr<uint8_t[]> compileBuffer_;
