@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/dump_vars.h"
 #include "app/main_loop.h"
+#include "app/start_point.h"
 #include "commands/engine.h"
 #include "platform/alsa/alsa_seq_midi_out.h"
 #include "platform/codecs/dl_plugin_loader.h"
@@ -211,6 +212,12 @@ int main(int argc, char** argv) {
   if (headless && headless->HasSeed()) {
     engine->options.hasSeed = true;
     engine->options.seed = headless->Seed();
+  }
+  std::vector<std::pair<std::string, std::string>> scriptStart;
+  if (headless) scriptStart = headless->StartEvents();
+  if (!AddStartOptions(engine->options, scriptStart, args.startOptions, error)) {
+    std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
+    return 1;
   }
 
   int status = RunApplication(*engine);

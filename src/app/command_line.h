@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tsumugi {
@@ -30,6 +31,8 @@ struct CommandLine {
   std::string recordFile;
   std::string soundFont;
   std::string midiPort;
+  // --start, --set and --load as ("start" | "set" | "load", value), in command-line order.
+  std::vector<std::pair<std::string, std::string>> startOptions;
 };
 
 // False with a message in `error` for an unknown option or a bad value.

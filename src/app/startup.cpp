@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/start_point.h"
 #include "base/messages.h"
 #include "base/paths.h"
 #include "base/text_encoding.h"
@@ -99,8 +100,15 @@ bool StartScenario(Engine& e) {
 
   wave_sound::WarmUp(e.platform.wave);
 
-  if (!e.program.JumpToLabel(ByteString("start"))) {
-    e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
+  if (!e.program.JumpToLabel(StartKey(e))) {
+    if (e.options.startAt.empty()) {
+      e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
+    } else {
+      ByteString text("--start ");
+      text.Append(e.options.startAt);
+      text.Append(": there is no such scenario file or label");
+      e.platform.dialogs->ShowMessage(text, ByteString());
+    }
     return false;
   }
 
