@@ -11,7 +11,6 @@
 #include "app/engine.h"
 #include "app/input_handlers.h"
 #include "app/message_queue.h"
-#include "gfx/color_tables.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_platform.h"
 #include "script/interpreter.h"
@@ -66,7 +65,6 @@ FreeTypeFontRasterizer& Fonts() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  BuildColorTables();
   OneFile files(std::string(reinterpret_cast<const char*>(data), size));
   HeadlessPlatform headless;
   Silent dialogs;

@@ -1,8 +1,8 @@
 #include "app/capp.h"
 
 #include "app/engine.h"
-#include "gfx/color_tables.h"
 #include "app/input_handlers.h"
+#include "gfx/compositing_kernels.h"
 #include "script/interpreter.h"
 #include "script/messages.h"
 #include "script/startup.h"
@@ -201,6 +201,7 @@ int RunApplication(Engine& e) {
 
 int32_t Init(Engine& e, int& status) {
   status = 1;
+  SetCompositingPath(FastestCompositingPath());
   // A recorded session starts from a known seed, so that its replay draws the same numbers.
   if (e.platform.recorder && !e.options.hasSeed) {
     e.options.hasSeed = true;
@@ -217,7 +218,6 @@ int32_t Init(Engine& e, int& status) {
     return 1;
   }
 
-  BuildColorTables();
   const int32_t width = e.app.screenWidth, height = e.app.screenHeight;
   e.gfx.display.Create(width, height);
   e.gfx.back.Create(width, height);

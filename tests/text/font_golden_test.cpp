@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "base/text_encoding.h"
-#include "gfx/color_tables.h"
 #include "gfx/surface.h"
 #include "platform/codecs/library_codecs.h"
 #include "platform/common/png_writer.h"
@@ -55,7 +54,6 @@ class FontGolden : public ::testing::TestWithParam<Page> {};
 
 TEST_P(FontGolden, PageMatchesItsPicture) {
   const Page& page = GetParam();
-  BuildColorTables();
   Surface target;
   ASSERT_TRUE(target.Create(320, 80));
   target.Fill(0, 0, 320, 80, kBackground);

@@ -14,7 +14,6 @@
 #include "app/message_queue.h"
 #include "base/text_encoding.h"
 #include "fake_font.h"
-#include "gfx/color_tables.h"
 #include "gfx/wait_mark.h"
 #include "platform/codecs/library_codecs.h"
 #include "platform/headless/headless_platform.h"
@@ -49,7 +48,6 @@ class TextRig {
     engine = std::make_unique<Engine>(platform_);
     Engine& e = *engine;
     if (!LoadSettingsAndScenario(e)) return false;
-    BuildColorTables();
     for (Surface* s : {&e.gfx.display, &e.gfx.back}) {
       s->Create(640, 480);
       s->Fill(0, 0, 640, 480, e.app.backgroundColour);
