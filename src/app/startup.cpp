@@ -28,7 +28,7 @@ bool LoadSettingsAndScenario(Engine& e) {
   pictures.codecs = e.platform.codecs;
   pictures.plugins = e.platform.plugins;
   pictures.spiFolder = e.settings.spiFolder;
-  SetPictureServices(pictures);
+  e.gfx.imageCache->SetServices(pictures);
   e.gfx.imageCache->SetCapacity(2);
 
   e.interp.subroutines.Reserve(20);
