@@ -61,12 +61,8 @@ std::string SoundFontSetting(const CommandLine& args, const GameLocation& game) 
 
 int main(int argc, char** argv) {
   CommandLine args;
+  if (int status = AnswerCommandLine(argc, argv, args); status >= 0) return status;
   std::string error;
-  if (!ParseCommandLine(argc, argv, args, error)) {
-    if (!error.empty()) std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
-    std::fputs(CommandLineUsage(), stderr);
-    return error.empty() ? 0 : 1;
-  }
 
   GameLocation game;
   if (!LocateGame(args.game.empty() ? DemoGameFolder() : args.game, game, error)) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/version.h"
 #include "tool_commands.h"
 
 namespace {
@@ -26,6 +27,8 @@ void PrintUsage(std::FILE* to) {
     std::fprintf(to, "  %-8s %-18s %s\n", command.name, command.arguments, command.summary);
   }
   std::fprintf(to, "\nGAME is a game folder or its settings .ini file.\n");
+  std::fprintf(to,
+               "  --version  print the version and stop\n  --help     print this list and stop\n");
 }
 
 }  // namespace
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
       std::strcmp(argv[1], "-h") == 0) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", tsumugi::VersionLine("tsumugi-tool").c_str());
     return 0;
   }
   for (const Command& command : kCommands) {
