@@ -14,6 +14,7 @@
 #include "platform/codecs/dl_plugin_loader.h"
 #include "platform/codecs/library_codecs.h"
 #include "platform/common/png_cursor_decoder.h"
+#include "platform/common/stderr_notices.h"
 #include "platform/common/stream_log_sink.h"
 #include "platform/ffmpeg/ffmpeg_movie_device.h"
 #include "platform/fluidsynth/fluid_synth_midi_out.h"
@@ -73,11 +74,13 @@ int main(int argc, char** argv) {
 
   StreamLogSink log(args.logOn ? args.logFile : "-");
   StreamLogSink traceSink("-");
+  StderrNotices notices;
   PngCursorDecoder cursorPng;
   Platform platform;
   platform.files = &files;
   platform.log = &log;
   platform.trace = &traceSink;
+  platform.notices = &notices;
   LibraryImageCodecs codecs;
   DlPluginLoader plugins(files);
   platform.codecs = &codecs;

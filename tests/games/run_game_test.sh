@@ -5,7 +5,8 @@
 #   input.txt        an --input script (optional)
 #   until            game time to stop at in ms (default 600000)
 #   expected.vars    the --dump-vars output, exactly (optional)
-#   expected.stderr  the stderr lines, exactly (optional; UTF-8)
+#   expected.stderr  the stderr lines, exactly (optional; UTF-8), the played folder's path
+#                    written as GAME
 #   expected.status  exit status (default 0)
 #   expected.midi    the --midi-log output, exactly (optional)
 #   expected.audio   the --audio-log output, exactly (optional)
@@ -48,6 +49,9 @@ check() {  # label game-folder
   if [ -f "$dir/expected.audio" ] && ! diff -u "$dir/expected.audio" "$work/audio"; then
     echo "[$label] media events differ"; failed=1
   fi
+  local game_path
+  game_path=$(realpath "$game")
+  sed -i "s|$game_path|GAME|g" "$work/stderr"
   if [ -f "$dir/expected.stderr" ] && ! diff -u "$dir/expected.stderr" "$work/stderr"; then
     echo "[$label] stderr differs"; failed=1
   fi
