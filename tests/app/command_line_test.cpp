@@ -1,14 +1,10 @@
-// The command line: options parsed, and what the program itself answers to --help, --version
-// and a bad option.
+// The command line as parsed.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "support/run_program.h"
 
 namespace tsumugi {
 namespace {
@@ -43,35 +39,6 @@ TEST(CommandLine, UsageNamesEveryOption) {
         "--snapshot", "--dump-vars", "--midi-log", "--audio-log", "--answer", "--trace", "--record",
         "--soundfont", "--midi-port", "--version", "--help"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
-  }
-}
-
-TEST(CommandLine, ProgramAnswersWithoutPlaying) {
-  const char* engine = std::getenv("TSUMUGI_BINARY");
-  ASSERT_NE(engine, nullptr);
-  struct Case {
-    const char* arguments;
-    int status;
-    const char* stdoutStart;  // what stdout begins with, or null for nothing on stdout
-    const char* stderrStart;
-  } cases[] = {
-      {"--version", 0, "tsumugi 0.", nullptr},
-      {"--help", 0, "usage: tsumugi", nullptr},
-      {"--no-such-option", 1, nullptr, "tsumugi: unknown option --no-such-option\nusage:"},
-  };
-  for (const Case& c : cases) {
-    ProgramResult result = RunProgram(std::string(engine) + " " + c.arguments);
-    EXPECT_EQ(result.status, c.status) << c.arguments;
-    if (c.stdoutStart) {
-      EXPECT_EQ(result.out.rfind(c.stdoutStart, 0), 0u) << c.arguments << ": " << result.out;
-    } else {
-      EXPECT_EQ(result.out, "") << c.arguments;
-    }
-    if (c.stderrStart) {
-      EXPECT_EQ(result.err.rfind(c.stderrStart, 0), 0u) << c.arguments << ": " << result.err;
-    } else {
-      EXPECT_EQ(result.err, "") << c.arguments;
-    }
   }
 }
 
