@@ -23,6 +23,7 @@
 #include "platform/headless/headless_media_devices.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_midi_out.h"
+#include "platform/posix/game_files.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_instance_lock.h"
@@ -70,14 +71,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
     return 1;
   }
-  PosixFileSystem files;
+  // Saves a read-only game folder cannot take go to the user's home.
+  GameFiles gameFiles(game.folder);
+  PosixFileSystem& files = gameFiles.Game();
 
   StreamLogSink log(args.logOn ? args.logFile : "-");
   StreamLogSink traceSink("-");
   StderrNotices notices;
   PngCursorDecoder cursorPng;
   Platform platform;
-  platform.files = &files;
+  platform.files = &gameFiles.Files();
   platform.log = &log;
   platform.trace = &traceSink;
   platform.notices = &notices;
