@@ -23,6 +23,7 @@
 #include "platform/headless/headless_media_devices.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_midi_out.h"
+#include "platform/posix/demo_game.h"
 #include "platform/posix/game_files.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
@@ -35,17 +36,9 @@
 #include "platform/sndfile/mixer_wave_player.h"
 #include "script/ini_file.h"
 
-namespace fs = std::filesystem;
 using namespace tsumugi;
 
 namespace {
-
-std::string DemoGameFolder() {
-#ifdef TSUMUGI_DEMO_DIR
-  if (fs::is_directory(TSUMUGI_DEMO_DIR)) return TSUMUGI_DEMO_DIR;
-#endif
-  return "games/demo";
-}
 
 // --soundfont, else the game's "MIDI"/"SoundFont" setting (relative to the game folder).
 std::string SoundFontSetting(const CommandLine& args, const GameLocation& game) {
@@ -67,7 +60,7 @@ int main(int argc, char** argv) {
   std::string error;
 
   GameLocation game;
-  if (!LocateGame(args.game.empty() ? DemoGameFolder() : args.game, game, error)) {
+  if (!LocateGame(args.game.empty() ? FindDemoGame() : args.game, game, error)) {
     std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
     return 1;
   }
