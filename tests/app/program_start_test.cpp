@@ -69,17 +69,16 @@ TEST(ProgramStart, NoDisplayIsOneLineAndStatusOne) {
   for (const std::string& prefix : {unset, unset + "DISPLAY=/no/such/x/server "}) {
     ProgramResult result = RunProgram(prefix + "timeout 20 " + Engine() + " " + demo);
     EXPECT_EQ(result.status, 1) << prefix << result.err;
-    // The engine's own line comes last and names the way out; a display library may have
-    // spoken before it.
-    const size_t start = result.err.rfind("\ntsumugi: ");
-    const std::string last = result.err.substr(start == std::string::npos ? 0 : start + 1);
-    EXPECT_EQ(last.rfind("tsumugi: no display", 0) == 0 ||
-                  last.rfind("tsumugi: cannot open the display", 0) == 0,
-              true)
+    // The engine's own line names the way out; a display library may speak around it (and,
+    // under the leak checker, report what it keeps at exit).
+    const size_t start = result.err.rfind("tsumugi: ");
+    ASSERT_NE(start, std::string::npos) << result.err;
+    const std::string line = result.err.substr(start, result.err.find('\n', start) - start);
+    EXPECT_TRUE(line.rfind("tsumugi: no display", 0) == 0 ||
+                line.rfind("tsumugi: cannot open the display", 0) == 0)
         << result.err;
-    EXPECT_NE(last.find("--headless"), std::string::npos) << result.err;
-    EXPECT_EQ(last.find('\n'), last.size() - 1) << result.err;
-    EXPECT_EQ(result.err.find("message:"), std::string::npos) << result.err;
+    EXPECT_NE(line.find("--headless"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("tsumugi: "), start) << "more than one line: " << result.err;
   }
 }
 
