@@ -3,6 +3,7 @@
 #include "base/ascii.h"
 #include "base/messages.h"
 #include "base/paths.h"
+#include "base/text_encoding.h"
 #include "commands/app_commands.h"
 #include "commands/config_script.h"
 #include "commands/engine.h"
@@ -12,6 +13,47 @@
 #include "script/ini_file.h"
 
 namespace tsumugi {
+
+namespace {
+
+// An engine path as the user finds it on disk: UTF-8, "/"-separated, inside the game folder
+// unless it names a drive or the root.
+std::string ShownPath(const Engine& e, const ByteString& path) {
+  std::string shown = Cp932ToUtf8(path.view());
+  for (char& c : shown) {
+    if (c == '\\') c = '/';
+  }
+  const bool absolute =
+      (shown.size() >= 2 && shown[1] == ':') || (!shown.empty() && shown[0] == '/');
+  if (absolute) return shown;
+  std::string folder(e.gameFolder.c_str());
+  return shown.empty() ? folder : folder + "/" + shown;
+}
+
+void ExplainMissingScenario(Engine& e) {
+  const Settings& s = e.settings;
+  if (s.settingsFile.empty()) {
+    e.Notify("not a game folder: " + std::string(e.gameFolder.c_str()) +
+             " (no settings file, and no scenario folder `" + Cp932ToUtf8(s.scenarioPath.view()) +
+             "` holding `start" + Cp932ToUtf8(s.scenarioExtension.view()) + "`)");
+  } else {
+    e.Notify("no scenario folder or file " + ShownPath(e, s.scenarioPath) +
+             " (named by [Scenario] Path in " + ShownPath(e, s.settingsFile) + ")");
+  }
+}
+
+void ExplainMissingStart(Engine& e, PathKind scenario) {
+  const std::string where = ShownPath(e, e.settings.scenarioPath);
+  if (scenario == PathKind::File) {
+    e.Notify("the compiled scenario " + where +
+             " cannot be read or has no label `start` (tsumugi-tool compile writes one)");
+  } else {
+    e.Notify("no file `start" + Cp932ToUtf8(e.settings.scenarioExtension.view()) +
+             "` in the scenario folder " + where + ": the game starts there");
+  }
+}
+
+}  // namespace
 
 bool LoadSettingsAndScenario(Engine& e) {
   SetCaption(e, ByteString("ADV"));
@@ -36,6 +78,7 @@ bool LoadSettingsAndScenario(Engine& e) {
 
   switch (e.platform.files->Classify(e.settings.scenarioPath)) {
     case PathKind::Missing:
+      ExplainMissingScenario(e);
       e.platform.dialogs->ShowMessage(ByteString(msg::kInvalidScenarioPath), ByteString());
       return false;
     case PathKind::File:
@@ -67,8 +110,13 @@ bool StartScenario(Engine& e) {
   wave_sound::WarmUp(e.platform.wave);
 
   if (!e.program.JumpToLabel(ByteString("start"))) {
+    ExplainMissingStart(e, e.platform.files->Classify(e.settings.scenarioPath));
     e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
     return false;
+  }
+  if (e.program.AtFileEnd()) {
+    e.Notify("warning: `start` has no line to run, so the game ends at once (" +
+             ShownPath(e, e.settings.scenarioPath) + ")");
   }
 
   IniFile ini;

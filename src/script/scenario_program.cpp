@@ -509,6 +509,13 @@ bool ScenarioProgram::FetchLine(ByteString& line) {
   return true;
 }
 
+bool ScenarioProgram::AtFileEnd() const {
+  const uint8_t* code = code_.data();
+  size_t pos = readPosition_;
+  while (pos < code_.size() && code[pos] == 0x00) ++pos;
+  return pos >= code_.size() || code[pos] == kFileEndMark;
+}
+
 bool ScenarioProgram::JumpToLabel(const ByteString& name) {
   const char* colon = FindLastByte(name.c_str(), ':');
   size_t fileLength = colon ? static_cast<size_t>(colon - name.c_str()) : name.size();

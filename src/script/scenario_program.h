@@ -39,6 +39,8 @@ class ScenarioProgram {
 
   // Copies the next non-empty line of the current file into `line`; false at the file's end.
   bool FetchLine(ByteString& line);
+  // True when the current file has no line left to fetch.
+  bool AtFileEnd() const;
   bool JumpToLabel(const ByteString& name);
   bool JumpToLine(const ByteString& name, int32_t n);
 
