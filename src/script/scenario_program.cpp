@@ -274,6 +274,15 @@ void ScenarioProgram::Clear() {
   readPosition_ = 0;
   currentFileKey_.Clear();
   currentLineNumber_ = 0;
+  ForgetLineEnds();
+}
+
+void ScenarioProgram::ForgetLineEnds() {
+  lineEndsBuilt_ = false;
+  lineEnds_.clear();
+  lineEnds_.shrink_to_fit();
+  walkStops_.clear();
+  walks_.clear();
 }
 
 void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& folder) {
@@ -427,6 +436,7 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
   }
   *o++ = kFileEndMark;
   code_.Append(base, static_cast<size_t>(o - base));
+  if (lineEndsBuilt_) ForgetLineEnds();
 }
 
 bool ScenarioProgram::LoadCompiledFile(FileSystem& files, const ByteString& path) {
@@ -524,6 +534,31 @@ bool ScenarioProgram::JumpToLabel(const ByteString& name) {
   return true;
 }
 
+const ScenarioProgram::LineWalk& ScenarioProgram::WalkFrom(size_t start) {
+  const uint8_t* code = code_.data();
+  const size_t size = code_.size();
+  if (!lineEndsBuilt_) {
+    for (size_t pos = 0; pos < size;) {
+      const void* zero = std::memchr(code + pos, 0x00, size - pos);
+      if (!zero) break;
+      size_t at = static_cast<size_t>(static_cast<const uint8_t*>(zero) - code);
+      if (at + 1 >= size || code[at + 1] == kFileEndMark)
+        walkStops_.push_back(static_cast<uint32_t>(lineEnds_.size()));
+      lineEnds_.push_back(static_cast<uint32_t>(at));
+      pos = at + 1;
+    }
+    lineEndsBuilt_ = true;
+  }
+  auto [walk, added] = walks_.try_emplace(start);
+  if (added) {
+    size_t first = static_cast<size_t>(std::lower_bound(lineEnds_.begin(), lineEnds_.end(), start) -
+                                       lineEnds_.begin());
+    auto stop = std::lower_bound(walkStops_.begin(), walkStops_.end(), first);
+    walk->second = {first, stop == walkStops_.end() ? lineEnds_.size() : size_t{*stop}};
+  }
+  return walk->second;
+}
+
 bool ScenarioProgram::JumpToLine(const ByteString& name, int32_t n) {
   // A negative count names no position in the file.
   if (n < 0) return false;
@@ -534,13 +569,15 @@ bool ScenarioProgram::JumpToLine(const ByteString& name, int32_t n) {
   const uint8_t* code = code_.data();
   size_t size = code_.size();
   size_t pos = found->second.offset;
-  for (int32_t i = 0; i < n; ++i) {
-    // An empty file has no first line to walk over.
+  if (n > 0) {
+    // An empty file has no first line to pass.
     if (pos >= size || code[pos] == kFileEndMark) return false;
-    const void* zero = std::memchr(code + pos, 0x00, size - pos);
-    if (!zero) return false;
-    pos = static_cast<size_t>(static_cast<const uint8_t*>(zero) - code) + 1;
-    if (pos >= size || code[pos] == kFileEndMark) return false;
+    // Line n starts after the n-th line end from here, which must exist and must not end the
+    // file or the code.
+    const LineWalk& walk = WalkFrom(pos);
+    size_t last = walk.firstEnd + static_cast<size_t>(n) - 1;
+    if (last >= walk.stop) return false;
+    pos = size_t{lineEnds_[last]} + 1;
   }
   currentFileKey_ = std::move(fileKey);
   currentLineNumber_ = n;

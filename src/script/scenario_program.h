@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/byte_buffer.h"
@@ -57,6 +58,14 @@ class ScenarioProgram {
  private:
   // Appends every file below the folder whose extension matches, depth first in listing order.
   void CollectScenarioFiles(FileSystem& files, const ByteString& folder);
+  // Where the walk of lines from `start` may go: the first line end at or after it and the
+  // first line end after which the walk has to stop (the code's end or a file's end mark).
+  struct LineWalk {
+    size_t firstEnd;
+    size_t stop;
+  };
+  const LineWalk& WalkFrom(size_t start);
+  void ForgetLineEnds();
 
   ByteString folder_;
   ByteString extension_;
@@ -70,6 +79,12 @@ class ScenarioProgram {
   // between the files of one folder so that it stays in the cache.
   std::unique_ptr<uint8_t[]> compileBuffer_;
   size_t compileBufferSize_ = 0;
+  // Built on the first jump by line count, so that a count becomes an index: the offset of every
+  // line's 0x00, the indexes of those after which no line follows, and each jump start's walk.
+  bool lineEndsBuilt_ = false;
+  std::vector<uint32_t> lineEnds_;
+  std::vector<uint32_t> walkStops_;
+  std::unordered_map<size_t, LineWalk> walks_;
 };
 
 }  // namespace tsumugi
