@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +36,9 @@ class ScenarioProgram {
   bool LoadCompiledBytes(const uint8_t* data, size_t size);
   // The program as a precompiled file, index entries in index order.
   void WriteCompiledFile(ByteBuffer& out) const;
+  // Its header and index only: the file is these bytes followed by Code(), which a writer can
+  // then take without a copy.
+  void WriteCompiledIndex(ByteBuffer& out) const;
 
   // Copies the next non-empty line of the current file into `line`; false at the file's end.
   bool FetchLine(ByteString& line);
@@ -75,10 +77,7 @@ class ScenarioProgram {
   size_t readPosition_ = 0;
   ByteString currentFileKey_;
   int32_t currentLineNumber_ = 0;
-  // Where one file's lines are compiled before they join the code: twice the source size, kept
-  // between the files of one folder so that it stays in the cache.
-  std::unique_ptr<uint8_t[]> compileBuffer_;
-  size_t compileBufferSize_ = 0;
+  uint64_t listedBytes_ = 0;  // the sizes of the files in the list, as far as the listing told
   // Built on the first jump by line count, so that a count becomes an index: the offset of every
   // line's 0x00, the indexes of those after which no line follows, and each jump start's walk.
   bool lineEndsBuilt_ = false;
