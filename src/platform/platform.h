@@ -50,6 +50,7 @@ enum class PathKind { Missing = 0, File = 1, Folder = 2 };
 struct FolderEntry {
   ByteString name;  // Shift-JIS, as the engine sees it
   bool isFolder = false;
+  uint64_t size = 0;  // of a file, where the listing tells it; 0 otherwise
 };
 
 // Files and folders under Windows path rules: "\" separates, each component is matched ignoring
