@@ -62,8 +62,12 @@ void BM_PumpUntilDeadline(benchmark::State& state) {
   state.counters["late_p99_us"] = late[late.size() * 99 / 100];
   state.counters["cpu_percent"] = 100.0 * (CpuSeconds() - cpuBefore) / wall;
 }
-BENCHMARK(BM_PumpUntilDeadline)->Arg(2)->Arg(16)->Arg(100)->Iterations(200)->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_PumpUntilDeadline)
+    ->Arg(2)
+    ->Arg(16)
+    ->Arg(100)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

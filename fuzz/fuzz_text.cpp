@@ -13,9 +13,8 @@
 #include "commands/engine.h"
 #include "commands/interpreter.h"
 #include "commands/run_state.h"
-#include "gfx/colour_tables.h"
 #include "platform/freetype/freetype_fonts.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_bundle.h"
 #include "platform/message_queue.h"
 #include "support/memory_file_system.h"
 
@@ -39,21 +38,17 @@ FreeTypeFontRasterizer& Fonts() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  BuildColourTables();
   // start.txt is the input; nothing else exists.
   testing::MemoryFileSystem files;
   files.Add("data\\start.txt", std::vector<uint8_t>(data, data + size));
-  HeadlessPlatform headless;
+  HeadlessOptions options;
+  options.host.files = &files;
+  options.host.fonts = &Fonts();
+  HeadlessBundle bundle(options);
+  HeadlessPlatform& headless = bundle.Backend();
   Silent dialogs;
-  Platform platform;
-  platform.clock = &headless;
-  platform.dialogs = &dialogs;
-  platform.video = &headless;
-  platform.events = &headless;
-  platform.pointer = &headless;
-  platform.files = &files;
-  platform.fonts = &Fonts();
-  auto engine = std::make_unique<Engine>(platform);
+  bundle.Services().dialogs = &dialogs;
+  auto engine = std::make_unique<Engine>(bundle.Services());
   Engine& e = *engine;
   if (!LoadSettingsAndScenario(e)) return 0;
   e.gfx.display.Create(640, 480);

@@ -1,7 +1,10 @@
 #include "app/command_line.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/version.h"
 
 namespace tsumugi {
 
@@ -36,7 +39,10 @@ const char* CommandLineUsage() {
          "  --set NAME=VALUE            set a declared variable before the game starts\n"
          "  --load SAVE                 load a save's variables before the game starts\n"
          "  --soundfont FILE            General MIDI SoundFont for the synthesizer\n"
-         "  --midi-port PORT            send MIDI to an ALSA sequencer port instead\n";
+         "  --midi-port PORT            send MIDI to an ALSA sequencer port instead\n"
+         "  --version                   print the version and stop\n"
+         "  --help, -h                  print this list and stop\n"
+         "Without GAME the demo game is played.\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -117,8 +123,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       if (!value(v)) return false;
       out.midiPort = v;
     } else if (arg == "--help" || arg == "-h") {
-      error = "";
-      return false;
+      out.showHelp = true;
+    } else if (arg == "--version") {
+      out.showVersion = true;
     } else if (!arg.empty() && arg[0] == '-') {
       error = "unknown option " + arg;
       return false;
@@ -130,6 +137,24 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     }
   }
   return true;
+}
+
+int AnswerCommandLine(int argc, const char* const* argv, CommandLine& out) {
+  std::string error;
+  if (!ParseCommandLine(argc, argv, out, error)) {
+    std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
+    std::fputs(CommandLineUsage(), stderr);
+    return 1;
+  }
+  if (out.showHelp) {
+    std::fputs(CommandLineUsage(), stdout);
+    return 0;
+  }
+  if (out.showVersion) {
+    std::printf("%s\n", VersionLine("tsumugi").c_str());
+    return 0;
+  }
+  return -1;
 }
 
 }  // namespace tsumugi

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/start_point.h"
+#include "base/ascii.h"
 #include "base/messages.h"
 #include "base/paths.h"
 #include "base/text_encoding.h"
@@ -18,11 +19,41 @@ namespace tsumugi {
 
 namespace {
 
-bool EqualsIgnoringCase(const ByteString& a, const char* b) {
-  ByteString x(a), y(b);
-  x.LowercaseAscii();
-  y.LowercaseAscii();
-  return x == y;
+// An engine path as the user finds it on disk: UTF-8, "/"-separated, inside the game folder
+// unless it names a drive or the root.
+std::string ShownPath(const Engine& e, const ByteString& path) {
+  std::string shown = Cp932ToUtf8(path.view());
+  for (char& c : shown) {
+    if (c == '\\') c = '/';
+  }
+  const bool absolute =
+      (shown.size() >= 2 && shown[1] == ':') || (!shown.empty() && shown[0] == '/');
+  if (absolute) return shown;
+  std::string folder(e.gameFolder.c_str());
+  return shown.empty() ? folder : folder + "/" + shown;
+}
+
+void ExplainMissingScenario(Engine& e) {
+  const Settings& s = e.settings;
+  if (s.settingsFile.empty()) {
+    e.Notify("not a game folder: " + std::string(e.gameFolder.c_str()) +
+             " (no settings file, and no scenario folder `" + Cp932ToUtf8(s.scenarioPath.view()) +
+             "` holding `start" + Cp932ToUtf8(s.scenarioExtension.view()) + "`)");
+  } else {
+    e.Notify("no scenario folder or file " + ShownPath(e, s.scenarioPath) +
+             " (named by [Scenario] Path in " + ShownPath(e, s.settingsFile) + ")");
+  }
+}
+
+void ExplainMissingStart(Engine& e, PathKind scenario) {
+  const std::string where = ShownPath(e, e.settings.scenarioPath);
+  if (scenario == PathKind::File) {
+    e.Notify("the compiled scenario " + where +
+             " cannot be read or has no label `start` (tsumugi-tool compile writes one)");
+  } else {
+    e.Notify("no file `start" + Cp932ToUtf8(e.settings.scenarioExtension.view()) +
+             "` in the scenario folder " + where + ": the game starts there");
+  }
 }
 
 // One line for each UTF-8 scenario file that held characters Shift-JIS cannot: the game shows
@@ -61,7 +92,7 @@ bool LoadSettingsAndScenario(Engine& e) {
   pictures.codecs = e.platform.codecs;
   pictures.plugins = e.platform.plugins;
   pictures.spiFolder = e.settings.spiFolder;
-  SetPictureServices(pictures);
+  e.gfx.imageCache->SetServices(pictures);
   e.gfx.imageCache->SetCapacity(2);
 
   e.interp.subroutines.Reserve(20);
@@ -69,6 +100,7 @@ bool LoadSettingsAndScenario(Engine& e) {
 
   switch (e.platform.files->Classify(e.settings.scenarioPath)) {
     case PathKind::Missing:
+      ExplainMissingScenario(e);
       e.platform.dialogs->ShowMessage(ByteString(msg::kInvalidScenarioPath), ByteString());
       return false;
     case PathKind::File:
@@ -102,6 +134,7 @@ bool StartScenario(Engine& e) {
 
   if (!e.program.JumpToLabel(StartKey(e))) {
     if (e.options.startAt.empty()) {
+      ExplainMissingStart(e, e.platform.files->Classify(e.settings.scenarioPath));
       e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
     } else {
       ByteString text("--start ");
@@ -111,6 +144,10 @@ bool StartScenario(Engine& e) {
     }
     return false;
   }
+  if (e.program.AtFileEnd()) {
+    e.Notify("warning: `start` has no line to run, so the game ends at once (" +
+             ShownPath(e, e.settings.scenarioPath) + ")");
+  }
 
   IniFile ini;
   if (!e.settings.settingsFile.empty()) ini.Load(*e.platform.files, e.settings.settingsFile);
@@ -118,9 +155,9 @@ bool StartScenario(Engine& e) {
   bool fullScreen = false;
   if (e.options.forceStyle != 0) {
     fullScreen = e.options.forceStyle == 2;
-  } else if (EqualsIgnoringCase(style, "FullScreen")) {
+  } else if (EqualsIgnoringAsciiCase(style.view(), "FullScreen")) {
     fullScreen = true;
-  } else if (EqualsIgnoringCase(style, "User")) {
+  } else if (EqualsIgnoringAsciiCase(style.view(), "User")) {
     ByteString caption = ini.Get("Dialog", "Caption", "", 255);
     ByteString text = ini.Get("Dialog", "Text", msg::kFullScreenQuestion, 255);
     fullScreen = e.platform.dialogs->AskYesNo(text, caption);

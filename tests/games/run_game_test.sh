@@ -53,6 +53,9 @@ check() {  # label game-folder
   if [ -f "$dir/expected.audio" ] && ! diff -u "$dir/expected.audio" "$work/audio"; then
     echo "[$label] media events differ"; failed=1
   fi
+  local game_path
+  game_path=$(realpath "$game")
+  sed -i "s|$game_path|GAME|g" "$work/stderr"
   if [ -f "$dir/expected.stderr" ] && ! diff -u "$dir/expected.stderr" "$work/stderr"; then
     echo "[$label] stderr differs"; failed=1
   fi
