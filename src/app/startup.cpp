@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "base/ascii.h"
 #include "base/messages.h"
 #include "base/paths.h"
 #include "commands/app_commands.h"
@@ -11,17 +12,6 @@
 #include "script/ini_file.h"
 
 namespace tsumugi {
-
-namespace {
-
-bool EqualsIgnoringCase(const ByteString& a, const char* b) {
-  ByteString x(a), y(b);
-  x.LowercaseAscii();
-  y.LowercaseAscii();
-  return x == y;
-}
-
-}  // namespace
 
 bool LoadSettingsAndScenario(Engine& e) {
   SetCaption(e, ByteString("ADV"));
@@ -87,9 +77,9 @@ bool StartScenario(Engine& e) {
   bool fullScreen = false;
   if (e.options.forceStyle != 0) {
     fullScreen = e.options.forceStyle == 2;
-  } else if (EqualsIgnoringCase(style, "FullScreen")) {
+  } else if (EqualsIgnoringAsciiCase(style.view(), "FullScreen")) {
     fullScreen = true;
-  } else if (EqualsIgnoringCase(style, "User")) {
+  } else if (EqualsIgnoringAsciiCase(style.view(), "User")) {
     ByteString caption = ini.Get("Dialog", "Caption", "", 255);
     ByteString text = ini.Get("Dialog", "Text", msg::kFullScreenQuestion, 255);
     fullScreen = e.platform.dialogs->AskYesNo(text, caption);

@@ -1,21 +1,12 @@
 #!/usr/bin/env bash
-# Plays one test game headless and compares what it left with what the folder expects.
-#   game/            the game folder (Shift-JIS scenario files under game/data/ by default)
-#   args             extra command-line options, one line (optional)
-#   input.txt        an --input script (optional)
-#   until            game time to stop at in ms (default 600000)
-#   expected.vars    the --dump-vars output, exactly (optional)
-#   expected.stderr  the stderr lines, exactly (optional; UTF-8)
-#   expected.status  exit status (default 0)
-#   expected.midi    the --midi-log output, exactly (optional)
-#   expected.audio   the --audio-log output, exactly (optional)
-#   compiled         when present, the game is also played from `tsumugi-tool compile` output
-#                    (a written settings file pointing at it) and must give the same results;
-#                    such a game has no settings file of its own
+# Plays one test game headless and compares what it left with what the folder expects; README.md
+# beside this script lists the files a test folder may hold.
+# Usage: run_game_test.sh ENGINE TOOL TEST-FOLDER COMPARE_PNG
 set -u
 engine=$(realpath "$1")
 tool=$(realpath "$2")
 dir=$(realpath "$3")
+compare_png=$(realpath "$4")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -26,15 +17,29 @@ until=600000
 [ -f "$dir/until" ] && until=$(cat "$dir/until")
 want_status=0
 [ -f "$dir/expected.status" ] && want_status=$(cat "$dir/expected.status")
+shot_times=()
+shot_names=()
+if [ -f "$dir/snapshots" ]; then
+  while read -r ms name; do
+    case $ms in '' | '#'*) continue ;; esac
+    shot_times+=("$ms")
+    shot_names+=("$name")
+  done < "$dir/snapshots"
+fi
 
 failed=0
 check() {  # label game-folder
   local label=$1 game=$2
-  local logs=()
-  [ -f "$dir/expected.midi" ] && logs+=(--midi-log "$work/midi")
-  [ -f "$dir/expected.audio" ] && logs+=(--audio-log "$work/audio")
+  local outputs=()  # logs and snapshots
+  [ -f "$dir/expected.midi" ] && outputs+=(--midi-log "$work/midi")
+  [ -f "$dir/expected.audio" ] && outputs+=(--audio-log "$work/audio")
+  local i
+  for i in "${!shot_times[@]}"; do
+    rm -f "$work/${shot_names[$i]}.png"
+    outputs+=(--snapshot "${shot_times[$i]}:$work/${shot_names[$i]}.png")
+  done
   (cd "$work" && "$engine" --headless --until "$until" --dump-vars "$work/vars" "${extra[@]}" \
-      "${logs[@]}" "$game" >"$work/stdout" 2>"$work/stderr")
+      "${outputs[@]}" "$game" >"$work/stdout" 2>"$work/stderr")
   local status=$?
   if [ "$status" != "$want_status" ]; then
     echo "[$label] exit status $status, expected $want_status"; cat "$work/stderr"; failed=1
@@ -51,6 +56,14 @@ check() {  # label game-folder
   if [ -f "$dir/expected.stderr" ] && ! diff -u "$dir/expected.stderr" "$work/stderr"; then
     echo "[$label] stderr differs"; failed=1
   fi
+  for i in "${!shot_names[@]}"; do
+    local name=${shot_names[$i]}
+    if [ ! -f "$work/$name.png" ]; then
+      echo "[$label] no snapshot $name at ${shot_times[$i]} ms"; failed=1
+    elif ! "$compare_png" "$work/$name.png" "$dir/expected/$name.png"; then
+      echo "[$label] snapshot $name differs"; failed=1
+    fi
+  done
 }
 
 # Each run plays a copy, so that saves and other files a game writes stay out of the tree.

@@ -2,12 +2,15 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "base/text_encoding.h"
 #include "platform/common/input_script_writer.h"
@@ -93,6 +96,9 @@ bool SdlPlatform::Init(std::string& error) {
   // locale; without it a Japanese title reads as Latin-1 there. Only LC_CTYPE: number
   // formatting stays the C library's.
   std::setlocale(LC_CTYPE, "");
+  // The pump sleeps to each frame's deadline; the kernel's default 50 us of timer slack would
+  // make every wake-up late by about that much.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   // Video starts with the window, once the caption that names its class is known.
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL: ") + SDL_GetError();
@@ -363,9 +369,20 @@ bool SdlPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
     while (SDL_PollEvent(&event)) Translate(event, queue);
     for (MainThreadTask* task : tasks_) task->RunOnMainThread(queue);
     if (!dispatch()) return false;
-    uint32_t now = clock_.Now();
+    const uint32_t now = clock_.Now();
     if (now >= deadline) return true;
-    if (now + 8 <= deadline) SDL_Delay(4);
+    const uint32_t remaining = deadline - now;
+    if (remaining > 2) {
+      // Asleep until an event arrives or the last two milliseconds begin. The slice is capped
+      // so that the devices' tasks (a song that ended on the audio thread) still run often.
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(remaining - 2, 4)));
+    } else {
+      // The clock is the steady clock in whole milliseconds: sleep to the very moment it turns
+      // to the deadline, so the wait ends neither early nor a millisecond late.
+      const auto sinceTurn =
+          std::chrono::steady_clock::now().time_since_epoch() % std::chrono::milliseconds(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(remaining) - sinceTurn);
+    }
   }
 }
 

@@ -1,0 +1,28 @@
+#include "platform/common/host_services.h"
+
+namespace tsumugi {
+
+HostServices::HostServices(const HostOptions& options)
+    : files_(options.files), fonts_(options.fonts), log_(options.logFile) {
+  if (!files_) {
+    hostFiles_ = std::make_unique<PosixFileSystem>();
+    plugins_ = std::make_unique<DlPluginLoader>(*hostFiles_);
+    files_ = hostFiles_.get();
+  }
+  if (!fonts_) {
+    freeType_ = std::make_unique<FreeTypeFontRasterizer>();
+    fonts_ = freeType_.get();
+  }
+}
+
+void HostServices::HandOut(Platform& platform) {
+  platform.files = files_;
+  platform.fonts = fonts_;
+  platform.log = &log_;
+  platform.trace = &trace_;
+  platform.codecs = &codecs_;
+  platform.plugins = plugins_.get();
+  platform.cursorPng = &cursorPng_;
+}
+
+}  // namespace tsumugi
