@@ -738,7 +738,8 @@ LintNameChecker::Target Linter::AssignTo(const ByteString& name) {
 // Arguments by the command table's signatures
 
 void Linter::IndexCommands() {
-  // In the configuration script .def defines user commands; in scenario files it sets hooks.
+  // The commands' own checks, by word and by script: in the configuration script .def defines
+  // user commands, in scenario files it sets hooks. A signature's "..." needs one here.
   static constexpr struct {
     std::string_view word;
     bool config;
