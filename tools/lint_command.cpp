@@ -135,8 +135,6 @@ int RunLint(int argc, char** argv) {
     std::string_view arg = argv[i];
     if (arg == "--verbose") {
       verbose = true;
-    } else if (arg == "--unused") {
-      options.unusedLabels = true;
     } else if (!game && !arg.starts_with("--")) {
       game = argv[i];
     } else {
@@ -145,7 +143,7 @@ int RunLint(int argc, char** argv) {
     }
   }
   if (!game) {
-    std::fprintf(stderr, "usage: tsumugi-tool lint [--verbose] [--unused] GAME\n");
+    std::fprintf(stderr, "usage: tsumugi-tool lint [--verbose] GAME\n");
     return 2;
   }
   LintReport report;
