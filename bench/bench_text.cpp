@@ -8,7 +8,7 @@
 
 #include "base/text_encoding.h"
 #include "commands/engine.h"
-#include "gfx/colour_tables.h"
+#include "gfx/compositing_kernels.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_bundle.h"
 #include "text/message_window.h"
@@ -31,7 +31,7 @@ std::string PageText() {
 }
 
 void BM_PageCharacterByCharacter(benchmark::State& state) {
-  BuildColourTables();
+  SetCompositingPath(FastestCompositingPath());
   const int32_t magnification = static_cast<int32_t>(state.range(0));
   Surface screen, display;
   screen.Create(640, 480);

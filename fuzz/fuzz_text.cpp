@@ -13,7 +13,6 @@
 #include "commands/engine.h"
 #include "commands/interpreter.h"
 #include "commands/run_state.h"
-#include "gfx/colour_tables.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/headless/headless_bundle.h"
 #include "platform/message_queue.h"
@@ -39,7 +38,6 @@ FreeTypeFontRasterizer& Fonts() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  BuildColourTables();
   // start.txt is the input; nothing else exists.
   testing::MemoryFileSystem files;
   files.Add("data\\start.txt", std::vector<uint8_t>(data, data + size));

@@ -9,24 +9,18 @@
 #include "app/command_line.h"
 #include "app/dump_vars.h"
 #include "app/main_loop.h"
+#include "app/start_point.h"
 #include "commands/engine.h"
 #include "platform/headless/headless_bundle.h"
+#include "platform/posix/demo_game.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/sdl/sdl_bundle.h"
 #include "script/ini_file.h"
 
-namespace fs = std::filesystem;
 using namespace tsumugi;
 
 namespace {
-
-std::string DemoGameFolder() {
-#ifdef TSUMUGI_DEMO_DIR
-  if (fs::is_directory(TSUMUGI_DEMO_DIR)) return TSUMUGI_DEMO_DIR;
-#endif
-  return "games/demo";
-}
 
 // --soundfont, else the game's "MIDI"/"SoundFont" setting (relative to the game folder).
 std::string SoundFontSetting(const CommandLine& args, const GameLocation& game) {
@@ -44,6 +38,7 @@ std::string SoundFontSetting(const CommandLine& args, const GameLocation& game) 
 std::unique_ptr<PlatformBundle> PickBundle(const CommandLine& args, const GameLocation& game,
                                            std::string& error) {
   HostOptions host;
+  host.gameFolder = game.folder;
   if (args.logOn) host.logFile = args.logFile;
   if (args.headless) {
     HeadlessOptions options;
@@ -73,15 +68,11 @@ std::unique_ptr<PlatformBundle> PickBundle(const CommandLine& args, const GameLo
 
 int main(int argc, char** argv) {
   CommandLine args;
+  if (int status = AnswerCommandLine(argc, argv, args); status >= 0) return status;
   std::string error;
-  if (!ParseCommandLine(argc, argv, args, error)) {
-    if (!error.empty()) std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
-    std::fputs(CommandLineUsage(), stderr);
-    return error.empty() ? 0 : 1;
-  }
 
   GameLocation game;
-  if (!LocateGame(args.game.empty() ? DemoGameFolder() : args.game, game, error)) {
+  if (!LocateGame(args.game.empty() ? FindDemoGame() : args.game, game, error)) {
     std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
     return 1;
   }
@@ -101,6 +92,10 @@ int main(int argc, char** argv) {
   engine->options.until = args.until;
   engine->debugLogOn = args.logOn;
   engine->options.hasSeed = bundle->Seed(engine->options.seed);
+  if (!AddStartOptions(engine->options, bundle->StartEvents(), args.startOptions, error)) {
+    std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
+    return 1;
+  }
 
   int status = RunApplication(*engine);
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/version.h"
 #include "tool_commands.h"
 
 namespace {
@@ -14,7 +15,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"compile", "GAME OUT", "compile the game's scenario folder into one program file",
+    {"compile", "[--force] GAME OUT", "lint, then compile the scenario into one program file",
      tsumugi::RunCompile},
     {"save", "dump FILE", "print the variables a save file holds", tsumugi::RunSaveCommand},
     {"lint", "GAME", "check the game's scenario, media files and flow", tsumugi::RunLint},
@@ -31,7 +32,9 @@ void PrintUsage(std::FILE* to) {
   std::fprintf(to,
                "\nGAME is a game folder or its settings .ini file.\n"
                "k16 refuses a PNG whose colours need more than 5 bits per channel unless\n"
-               "--quantize is given, which keeps the top 5 bits as the engine shows PNGs.\n");
+               "--quantize is given, which keeps the top 5 bits as the engine shows PNGs.\n"
+               "  --version  print the version and stop\n"
+               "  --help     print this list and stop\n");
 }
 
 }  // namespace
@@ -44,6 +47,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "help") == 0 || std::strcmp(argv[1], "--help") == 0 ||
       std::strcmp(argv[1], "-h") == 0) {
     PrintUsage(stdout);
+    return 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s\n", tsumugi::VersionLine("tsumugi-tool").c_str());
     return 0;
   }
   for (const Command& command : kCommands) {

@@ -1,7 +1,10 @@
 #include "app/command_line.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/version.h"
 
 namespace tsumugi {
 
@@ -33,8 +36,14 @@ const char* CommandLineUsage() {
          "  --trace                     print each executed line\n"
          "  --speak                     read each page aloud (speech-dispatcher)\n"
          "  --record FILE               write the session's input as an --input script\n"
+         "  --start FILE[:LABEL]        start there instead of at the file start\n"
+         "  --set NAME=VALUE            set a declared variable before the game starts\n"
+         "  --load SAVE                 load a save's variables before the game starts\n"
          "  --soundfont FILE            General MIDI SoundFont for the synthesizer\n"
-         "  --midi-port PORT            send MIDI to an ALSA sequencer port instead\n";
+         "  --midi-port PORT            send MIDI to an ALSA sequencer port instead\n"
+         "  --version                   print the version and stop\n"
+         "  --help, -h                  print this list and stop\n"
+         "Without GAME the demo game is played.\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -110,12 +119,16 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (arg == "--soundfont") {
       if (!value(v)) return false;
       out.soundFont = v;
+    } else if (arg == "--start" || arg == "--set" || arg == "--load") {
+      if (!value(v)) return false;
+      out.startOptions.emplace_back(arg.substr(2), v);
     } else if (arg == "--midi-port") {
       if (!value(v)) return false;
       out.midiPort = v;
     } else if (arg == "--help" || arg == "-h") {
-      error = "";
-      return false;
+      out.showHelp = true;
+    } else if (arg == "--version") {
+      out.showVersion = true;
     } else if (!arg.empty() && arg[0] == '-') {
       error = "unknown option " + arg;
       return false;
@@ -127,6 +140,24 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     }
   }
   return true;
+}
+
+int AnswerCommandLine(int argc, const char* const* argv, CommandLine& out) {
+  std::string error;
+  if (!ParseCommandLine(argc, argv, out, error)) {
+    std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
+    std::fputs(CommandLineUsage(), stderr);
+    return 1;
+  }
+  if (out.showHelp) {
+    std::fputs(CommandLineUsage(), stdout);
+    return 0;
+  }
+  if (out.showVersion) {
+    std::printf("%s\n", VersionLine("tsumugi").c_str());
+    return 0;
+  }
+  return -1;
 }
 
 }  // namespace tsumugi

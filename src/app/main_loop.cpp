@@ -1,12 +1,13 @@
 #include "app/main_loop.h"
 
 #include "app/input_handlers.h"
+#include "app/start_point.h"
 #include "app/startup.h"
 #include "base/messages.h"
 #include "comforts/comforts.h"
 #include "commands/engine.h"
 #include "commands/interpreter.h"
-#include "gfx/colour_tables.h"
+#include "gfx/compositing_kernels.h"
 
 namespace tsumugi {
 
@@ -252,14 +253,17 @@ int RunApplication(Engine& e) {
 
 int32_t Init(Engine& e, int& status) {
   status = 1;
+  SetCompositingPath(FastestCompositingPath());
   // A recorded session starts from a known seed, so that its replay draws the same numbers.
   if (e.platform.recorder && !e.options.hasSeed) {
     e.options.hasSeed = true;
     e.options.seed = e.Now();
   }
-  if (e.platform.recorder) e.platform.recorder->Begin(e.Now(), e.options.seed);
+  if (e.platform.recorder) {
+    e.platform.recorder->Begin(e.Now(), e.options.seed, StartLines(e.options));
+  }
 
-  if (!LoadSettingsAndScenario(e)) return 1;
+  if (!LoadSettingsAndScenario(e) || !ApplyStartVariables(e)) return 1;
 
   // The check comes after the scenario is compiled, as it always did. A second copy ends
   // quietly: the game is already being played.
@@ -268,7 +272,6 @@ int32_t Init(Engine& e, int& status) {
     return 1;
   }
 
-  BuildColourTables();
   const int32_t width = e.app.screenWidth, height = e.app.screenHeight;
   e.gfx.display.Create(width, height);
   e.gfx.back.Create(width, height);

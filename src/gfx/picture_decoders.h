@@ -15,18 +15,14 @@
 
 namespace tsumugi {
 
-// What the decoders use of the machine, set once at start-up. A missing codec or plug-in
-// loader simply means fewer decoders.
+// What the decoders use of the machine, handed to the image cache at start-up. A missing codec
+// or plug-in loader simply means fewer decoders; without a file system nothing loads.
 struct PictureServices {
   FileSystem* files = nullptr;
   ImageCodecs* codecs = nullptr;
   PluginLoader* plugins = nullptr;
   ByteString spiFolder;  // plug-in folder, already normalised; empty: no plug-ins
 };
-
-void SetPictureServices(const PictureServices& services);
-const PictureServices& GetPictureServices();
-void SetSpiFolder(const ByteString& folder);
 
 // "BM": a 32-bit file becomes pixels and an AlphaPlane from its blue, green, red, alpha bytes;
 // every other one goes through the DIB conversion. Top-down files are refused.

@@ -1,4 +1,4 @@
-// Surface::LoadImage through the services set at start-up, and the ImageCache above it.
+// Surface::LoadImage through the picture services, and the ImageCache that holds them.
 #include <gtest/gtest.h>
 
 #include "gfx/image_cache.h"
@@ -37,15 +37,13 @@ Bytes PackLiterally(const Bytes& data) {
 class LoadImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    PictureServices services;
-    services.files = &files_;
-    services.codecs = &codecs_;
-    SetPictureServices(services);
+    services_.files = &files_;
+    services_.codecs = &codecs_;
   }
-  void TearDown() override { SetPictureServices(PictureServices{}); }
 
   MemoryFileSystem files_;
   LibraryImageCodecs codecs_;
+  PictureServices services_;
 };
 
 TEST_F(LoadImage, ReadsPlainAndPackedFilesOfEveryFormat) {
@@ -66,11 +64,11 @@ TEST_F(LoadImage, ReadsPlainAndPackedFilesOfEveryFormat) {
                {"data\\white.k16", 0x7FFF}};
   for (const Case& c : cases) {
     Surface s;
-    ASSERT_TRUE(s.LoadImage(c.path)) << c.path;
+    ASSERT_TRUE(s.LoadImage(services_, c.path)) << c.path;
     EXPECT_EQ(PixelsOf(s), std::vector<uint16_t>{c.pixel}) << c.path;
   }
   Surface s;
-  EXPECT_FALSE(s.LoadImage("data\\missing.bmp"));
+  EXPECT_FALSE(s.LoadImage(services_, "data\\missing.bmp"));
 }
 
 TEST_F(LoadImage, AFailedDecoderLeavesTheSurfaceRecreated) {
@@ -79,10 +77,10 @@ TEST_F(LoadImage, AFailedDecoderLeavesTheSurfaceRecreated) {
   files_.Add("junk.bmp", {'n', 'o', 'p', 'e'});
   Surface s;
   ASSERT_TRUE(s.Create(10, 10));
-  EXPECT_FALSE(s.LoadImage("cut.bmp"));
+  EXPECT_FALSE(s.LoadImage(services_, "cut.bmp"));
   EXPECT_EQ(s.Width(), 4);
   EXPECT_EQ(s.Height(), 3);
-  EXPECT_FALSE(s.LoadImage("junk.bmp"));
+  EXPECT_FALSE(s.LoadImage(services_, "junk.bmp"));
   EXPECT_EQ(s.Width(), 4) << "nothing recognised it, so nothing re-created it";
 }
 
@@ -98,6 +96,7 @@ class ImageCacheTest : public LoadImage {
  protected:
   void SetUp() override {
     LoadImage::SetUp();
+    cache_.SetServices(services_);
     files_.Add("a.bmp", Bmp(255, 0, 0));
     files_.Add("b.bmp", Bmp(0, 255, 0));
     files_.Add("c.bmp", Bmp(0, 0, 255));

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "base/text_encoding.h"
-#include "gfx/colour_tables.h"
 #include "gfx/surface.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "support/golden_expect.h"
@@ -52,7 +51,6 @@ class FontGolden : public ::testing::TestWithParam<Page> {};
 
 TEST_P(FontGolden, PageMatchesItsPicture) {
   const Page& page = GetParam();
-  BuildColourTables();
   Surface target;
   ASSERT_TRUE(target.Create(320, 80));
   target.Fill(0, 0, 320, 80, kBackground);

@@ -17,7 +17,6 @@
 #include "commands/run_state.h"
 #include "commands/text_display.h"
 #include "fake_font.h"
-#include "gfx/colour_tables.h"
 #include "gfx/wait_mark.h"
 #include "platform/headless/headless_bundle.h"
 #include "platform/message_queue.h"
@@ -42,7 +41,6 @@ class TextRig {
     engine = std::make_unique<Engine>(bundle_.Services());
     Engine& e = *engine;
     if (!LoadSettingsAndScenario(e)) return false;
-    BuildColourTables();
     for (Surface* s : {&e.gfx.display, &e.gfx.back}) {
       s->Create(640, 480);
       s->Fill(0, 0, 640, 480, e.app.backgroundColour);

@@ -5,9 +5,9 @@ namespace tsumugi {
 HostServices::HostServices(const HostOptions& options)
     : files_(options.files), fonts_(options.fonts), log_(options.logFile) {
   if (!files_) {
-    hostFiles_ = std::make_unique<PosixFileSystem>();
-    plugins_ = std::make_unique<DlPluginLoader>(*hostFiles_);
-    files_ = hostFiles_.get();
+    gameFiles_ = std::make_unique<GameFiles>(options.gameFolder);
+    plugins_ = std::make_unique<DlPluginLoader>(gameFiles_->Game());
+    files_ = &gameFiles_->Files();
   }
   if (!fonts_) {
     freeType_ = std::make_unique<FreeTypeFontRasterizer>();
@@ -24,6 +24,7 @@ void HostServices::HandOut(Platform& platform) {
   platform.plugins = plugins_.get();
   platform.cursorPng = &cursorPng_;
   platform.playerFiles = &playerFiles_;
+  platform.notices = &notices_;
 }
 
 }  // namespace tsumugi

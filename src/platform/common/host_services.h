@@ -8,16 +8,18 @@
 #include "platform/codecs/dl_plugin_loader.h"
 #include "platform/codecs/library_codecs.h"
 #include "platform/common/png_cursor_decoder.h"
+#include "platform/common/stderr_notices.h"
 #include "platform/common/stream_log_sink.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/platform.h"
-#include "platform/posix/posix_file_system.h"
+#include "platform/posix/game_files.h"
 #include "platform/posix/xdg_player_files.h"
 
 namespace tsumugi {
 
 struct HostOptions {
-  FileSystem* files = nullptr;      // null: the host's own files, with their picture plug-ins
+  FileSystem* files = nullptr;      // null: the game folder's files, with their picture plug-ins
+  std::string gameFolder;           // with `files` null: the game folder on disk
   FontRasterizer* fonts = nullptr;  // null: FreeType with the system's fonts
   std::string logFile = "-";        // the diagnostic log; "-": stderr
 };
@@ -33,12 +35,14 @@ class HostServices {
   void HandOut(Platform& platform);
 
  private:
-  std::unique_ptr<PosixFileSystem> hostFiles_;
+  // Saves a read-only game folder cannot take go to the user's home.
+  std::unique_ptr<GameFiles> gameFiles_;
   FileSystem* files_;
   std::unique_ptr<FreeTypeFontRasterizer> freeType_;
   FontRasterizer* fonts_;
   StreamLogSink log_;
   StreamLogSink trace_{"-"};
+  StderrNotices notices_;
   PngCursorDecoder cursorPng_;
   XdgPlayerFiles playerFiles_;
   LibraryImageCodecs codecs_;
