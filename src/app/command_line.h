@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tsumugi {
@@ -32,6 +33,8 @@ struct CommandLine {
   std::string midiPort;
   bool showHelp = false;     // --help: print the usage on stdout and stop
   bool showVersion = false;  // --version: print the version on stdout and stop
+  // --start, --set and --load as ("start" | "set" | "load", value), in command-line order.
+  std::vector<std::pair<std::string, std::string>> startOptions;
 };
 
 // False with a message in `error` for an unknown option or a bad value.

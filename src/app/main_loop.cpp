@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include "app/input_handlers.h"
+#include "app/start_point.h"
 #include "app/startup.h"
 #include "base/messages.h"
 #include "commands/engine.h"
@@ -207,9 +208,11 @@ int32_t Init(Engine& e, int& status) {
     e.options.hasSeed = true;
     e.options.seed = e.Now();
   }
-  if (e.platform.recorder) e.platform.recorder->Begin(e.Now(), e.options.seed);
+  if (e.platform.recorder) {
+    e.platform.recorder->Begin(e.Now(), e.options.seed, StartLines(e.options));
+  }
 
-  if (!LoadSettingsAndScenario(e)) return 1;
+  if (!LoadSettingsAndScenario(e) || !ApplyStartVariables(e)) return 1;
 
   // The check comes after the scenario is compiled, as it always did. A second copy ends
   // quietly: the game is already being played.

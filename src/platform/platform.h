@@ -167,11 +167,13 @@ class InstanceLock {
 };
 
 // --record: the backend writes the player's input as an --input script. Game time 0 is the
-// clock value `origin`; `seed` is the random seed the run uses.
+// clock value `origin`; `seed` is the random seed the run uses; `startLines` are the events that
+// set up the start the way this run was told to ("start chapter\one:top", "set a=1"), UTF-8.
 class SessionRecorder {
  public:
   virtual ~SessionRecorder() = default;
-  virtual void Begin(uint32_t origin, uint32_t seed) = 0;
+  virtual void Begin(uint32_t origin, uint32_t seed,
+                     const std::vector<std::string>& startLines) = 0;
 };
 
 // Everything one backend provides. The pointers stay valid for the whole run.

@@ -86,5 +86,26 @@ if [ -f "$dir/compiled" ]; then
   check compiled "$work/compiled"
 fi
 
+if [ -f "$dir/utf8" ]; then
+  # Every scenario file saved again as UTF-8, as a modern editor writes it; the configuration
+  # script with a byte-order mark, the others without.
+  mkdir -p "$work/utf8"
+  cp -rL "$dir/game/." "$work/utf8/"
+  while IFS= read -r -d '' file; do
+    mark=''
+    case $(basename "$file") in [Cc][Oo][Nn][Ff][Ii][Gg].*) mark=$'\xEF\xBB\xBF' ;; esac
+    { printf '%s' "$mark"; iconv -f CP932 -t UTF-8 "$file"; } > "$file.utf8" || {
+      echo "cannot convert $file"; exit 1; }
+    mv "$file.utf8" "$file"
+  done < <(find "$work/utf8" -type f -iname '*.txt' -print0)
+  check utf8 "$work/utf8"
+  # The compiler converts too: the UTF-8 copy compiles to the very program of the original.
+  if [ -f "$dir/compiled" ]; then
+    "$tool" compile "$work/utf8" "$work/utf8.scn" >/dev/null || { echo "compile failed"; exit 1; }
+    cmp "$work/utf8.scn" "$work/compiled/scenario.scn" || {
+      echo "[utf8] the compiled program differs"; failed=1; }
+  fi
+fi
+
 [ $failed -eq 0 ] && echo "game test passed"
 exit $failed

@@ -9,11 +9,13 @@ InputScriptWriter::InputScriptWriter(std::function<void(const std::string&)> wri
 
 InputScriptWriter::~InputScriptWriter() { Flush(); }
 
-void InputScriptWriter::Begin(uint32_t origin, uint32_t seed) {
+void InputScriptWriter::Begin(uint32_t origin, uint32_t seed,
+                              const std::vector<std::string>& startLines) {
   origin_ = origin;
   started_ = true;
   writeLine_("# recorded by tsumugi --record\n");
   writeLine_("0 seed " + std::to_string(seed) + "\n");
+  for (const std::string& line : startLines) writeLine_("0 " + line + "\n");
 }
 
 void InputScriptWriter::Write(uint32_t now, const std::string& event) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tsumugi {
 
@@ -16,7 +17,7 @@ class InputScriptWriter {
   explicit InputScriptWriter(std::function<void(const std::string&)> writeLine);
   ~InputScriptWriter();
 
-  void Begin(uint32_t origin, uint32_t seed);
+  void Begin(uint32_t origin, uint32_t seed, const std::vector<std::string>& startLines);
   bool Started() const { return started_; }
   // Every event takes the clock's value `now`.
   void Move(uint32_t now, int32_t x, int32_t y);

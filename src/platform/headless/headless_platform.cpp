@@ -47,8 +47,9 @@ void HeadlessPlatform::RecordTo(std::function<void(const std::string&)> writeLin
   recorder_ = std::make_unique<InputScriptWriter>(std::move(writeLine));
 }
 
-void HeadlessPlatform::Begin(uint32_t origin, uint32_t seed) {
-  if (recorder_) recorder_->Begin(origin, seed);
+void HeadlessPlatform::Begin(uint32_t origin, uint32_t seed,
+                             const std::vector<std::string>& startLines) {
+  if (recorder_) recorder_->Begin(origin, seed, startLines);
 }
 
 bool HeadlessPlatform::SetCursorImage(const CursorImage* image) {
@@ -149,6 +150,13 @@ bool HeadlessPlatform::ParseInputScript(const std::string& text, std::string& er
       if (w.size() != 3 || !ParseNumber(w[2], seed)) return fail("seed needs a number");
       hasSeed_ = true;
       seed_ = static_cast<uint32_t>(seed);
+    } else if (name == "start" || name == "set" || name == "load") {
+      // The value is the rest of the line, so that a string set may hold spaces.
+      size_t at = line.find(name, line.find(w[0]) + w[0].size()) + name.size();
+      size_t first = line.find_first_not_of(" \t", at);
+      size_t last = line.find_last_not_of(" \t\r");
+      if (first == std::string::npos || last < first) return fail(name + " needs a value");
+      startEvents_.emplace_back(name, line.substr(first, last - first + 1));
     } else {
       return fail("unknown event " + name);
     }

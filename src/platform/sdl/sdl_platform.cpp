@@ -123,8 +123,9 @@ bool SdlPlatform::RecordTo(const std::string& path, std::string& error) {
   return true;
 }
 
-void SdlPlatform::Begin(uint32_t origin, uint32_t seed) {
-  if (recorder_) recorder_->Begin(origin, seed);
+void SdlPlatform::Begin(uint32_t origin, uint32_t seed,
+                       const std::vector<std::string>& startLines) {
+  if (recorder_) recorder_->Begin(origin, seed, startLines);
 }
 
 bool SdlPlatform::Init(std::string& error) {

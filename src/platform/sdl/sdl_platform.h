@@ -62,7 +62,7 @@ class SdlPlatform : public Dialogs,
   void ShowCursor(bool show) override;
   bool SetCursorImage(const CursorImage* image) override;
 
-  void Begin(uint32_t origin, uint32_t seed) override;
+  void Begin(uint32_t origin, uint32_t seed, const std::vector<std::string>& startLines) override;
 
  private:
   void Translate(const SDL_Event& event, MessageQueue& queue);
