@@ -129,8 +129,9 @@ class Video {
 
 // The main loop's wait: feeds input into the queue and hands it to `dispatch` (which returns
 // false once it took the quit message) until the clock reaches `deadline`. The real backend
-// sleeps in 4 ms slices while at least 8 ms remain; the headless one moves its virtual clock
-// to the deadline, stopping early at each scripted event. Returns false on quit.
+// waits for events until the last two milliseconds, then sleeps to the deadline itself; the
+// headless one moves its virtual clock to the deadline, stopping early at each scripted event.
+// Returns false on quit.
 class EventPump {
  public:
   virtual ~EventPump() = default;
