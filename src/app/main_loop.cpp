@@ -160,16 +160,30 @@ void ToggleFullScreen(Engine& e) {
   e.platform.dialogs->ShowMessage(ByteString(refusal), ByteString());
 }
 
-void MainLoop(Engine& e) {
+bool RunMainLoop(Engine& e, MainLoopState& state) {
   FrameState& frame = e.app.frame;
   Clock& clock = *e.platform.clock;
   auto dispatch = [&e] { return DispatchMessages(e); };
-  frame.lastTickTime = clock.Now();
+  if (!state.started) {
+    state.started = true;
+    frame.lastTickTime = clock.Now();
+  }
   for (;;) {
-    if (e.options.hasUntil && frame.lastTickTime > e.options.until) return;
-    InterpreterTick(e);
-    uint32_t deadline = frame.lastTickTime + frame.framePeriod;
-    if (!e.platform.events->PumpUntil(deadline, e.queue, dispatch)) return;
+    if (!state.waiting) {
+      if (e.options.hasUntil && frame.lastTickTime > e.options.until) return false;
+      InterpreterTick(e);
+      state.deadline = frame.lastTickTime + frame.framePeriod;
+      state.waiting = true;
+    }
+    switch (e.platform.events->Pump(state.deadline, e.queue, dispatch)) {
+      case EventPump::Result::Quit:
+        return false;
+      case EventPump::Result::Pending:
+        return true;
+      case EventPump::Result::Reached:
+        break;
+    }
+    state.waiting = false;
     if (frame.swapPending) {
       frame.swapPending = false;
       e.gfx.display.SwapContents(e.gfx.back);
@@ -179,11 +193,16 @@ void MainLoop(Engine& e) {
   }
 }
 
-int RunApplication(Engine& e) {
-  int status = 0;
+void MainLoop(Engine& e) {
+  MainLoopState state;
+  while (RunMainLoop(e, state)) {
+  }
+}
+
+bool StartApplication(Engine& e, int& status) {
   if (Init(e, status) != 0) {
     Shutdown(e);
-    return status;
+    return false;
   }
   if (!StartScenario(e)) {
     e.CloseMainWindow(true);
@@ -191,12 +210,23 @@ int RunApplication(Engine& e) {
     while (e.queue.Take(m) && m.id != MessageId::Quit) {
     }
     Shutdown(e);
-    return 1;
+    status = 1;
+    return false;
   }
-  MainLoop(e);
+  return true;
+}
+
+int FinishApplication(Engine& e) {
   e.CloseMainWindow(true);
   Shutdown(e);
   return 0;
+}
+
+int RunApplication(Engine& e) {
+  int status = 0;
+  if (!StartApplication(e, status)) return status;
+  MainLoop(e);
+  return FinishApplication(e);
 }
 
 int32_t Init(Engine& e, int& status) {

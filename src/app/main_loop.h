@@ -16,7 +16,21 @@ int RunApplication(Engine& e);
 int32_t Init(Engine& e, int& exitStatus);
 // Leaves full screen and releases the single-instance lock.
 void Shutdown(Engine& e);
-// The heartbeat: one tick, the wait for the frame period, the swap, the presentation.
+// Init and the scenario's start: true to go on to the main loop; false with the program's exit
+// status in `exitStatus` (everything is shut down then).
+bool StartApplication(Engine& e, int& exitStatus);
+// After the main loop: the window is closed and everything shut down; the exit status.
+int FinishApplication(Engine& e);
+// Where the main loop stands between two calls of RunMainLoop.
+struct MainLoopState {
+  bool started = false;
+  bool waiting = false;  // the tick ran; its wait for the frame period is not over
+  uint32_t deadline = 0;
+};
+// The heartbeat's turns — one tick, the wait for the frame period, the swap, the presentation —
+// until the loop ends (false) or the wait hands control back to the host (true: call again).
+bool RunMainLoop(Engine& e, MainLoopState& state);
+// The heartbeat on a backend that may block: every turn until the loop ends.
 void MainLoop(Engine& e);
 // Takes every queued message; false once the quit message was taken.
 bool DispatchMessages(Engine& e);
