@@ -1,6 +1,7 @@
 // The services the engine asks of the machine, one small interface each. The engine above this
 // folder speaks only these: Shift-JIS texts, "\"-separated Windows paths relative to the game
-// folder, and a 32-bit millisecond clock. main.cpp picks the backend (sdl/ or headless/; web/ in the browser build).
+// folder, and a 32-bit millisecond clock. main.cpp picks the backend (sdl/ or headless/; web/ in
+// the browser build).
 #pragma once
 
 #include <cstdint>
