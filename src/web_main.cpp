@@ -75,13 +75,13 @@ int main(int argc, char** argv) {
   bundle.ExposeVariables([session] { return DumpVariables(session->engine->vars); });
 
   int status = 0;
-  if (!StartApplication(engine, status)) {
+  if (!StartApplication(engine, status, session->loop)) {
     bundle.ReportEnd(status);
     return status;
   }
   bundle.Animate([session] { return RunMainLoop(*session->engine, session->loop); },
                  [session] {
-                   const int status = FinishApplication(*session->engine);
+                   const int status = FinishApplication(*session->engine, session->loop);
                    session->bundle->Finish();
                    session->bundle->ReportEnd(status);
                  });

@@ -4,11 +4,12 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/byte_buffer.h"
 #include "base/byte_string.h"
+#include "script/source_encoding.h"
 
 namespace tsumugi {
 
@@ -36,6 +37,9 @@ class ScenarioProgram {
   bool LoadCompiledBytes(const uint8_t* data, size_t size);
   // The program as a precompiled file, index entries in index order.
   void WriteCompiledFile(ByteBuffer& out) const;
+  // Its header and index only: the file is these bytes followed by Code(), which a writer can
+  // then take without a copy.
+  void WriteCompiledIndex(ByteBuffer& out) const;
 
   // Copies the next non-empty line of the current file into `line`; false at the file's end.
   bool FetchLine(ByteString& line);
@@ -49,6 +53,8 @@ class ScenarioProgram {
   const LabelIndex& Labels() const { return labels_; }
   const ByteBuffer& Code() const { return code_; }
   size_t ReadPosition() const { return readPosition_; }
+  // The files CompileFolder read as UTF-8 and converted, in the order it compiled them.
+  const std::vector<Utf8Source>& Utf8Sources() const { return utf8Sources_; }
 
   // Compiles one file's source bytes into the program under the key; used by CompileFolder and
   // by tests.
@@ -59,6 +65,14 @@ class ScenarioProgram {
  private:
   // Appends every file below the folder whose extension matches, depth first in listing order.
   void CollectScenarioFiles(FileSystem& files, const ByteString& folder);
+  // Where the walk of lines from `start` may go: the first line end at or after it and the
+  // first line end after which the walk has to stop (the code's end or a file's end mark).
+  struct LineWalk {
+    size_t firstEnd;
+    size_t stop;
+  };
+  const LineWalk& WalkFrom(size_t start);
+  void ForgetLineEnds();
 
   ByteString folder_;
   ByteString extension_;
@@ -68,10 +82,14 @@ class ScenarioProgram {
   size_t readPosition_ = 0;
   ByteString currentFileKey_;
   int32_t currentLineNumber_ = 0;
-  // Where one file's lines are compiled before they join the code: twice the source size, kept
-  // between the files of one folder so that it stays in the cache.
-  std::unique_ptr<uint8_t[]> compileBuffer_;
-  size_t compileBufferSize_ = 0;
+  std::vector<Utf8Source> utf8Sources_;
+  uint64_t listedBytes_ = 0;  // the sizes of the files in the list, as far as the listing told
+  // Built on the first jump by line count, so that a count becomes an index: the offset of every
+  // line's 0x00, the indexes of those after which no line follows, and each jump start's walk.
+  bool lineEndsBuilt_ = false;
+  std::vector<uint32_t> lineEnds_;
+  std::vector<uint32_t> walkStops_;
+  std::unordered_map<size_t, LineWalk> walks_;
 };
 
 }  // namespace tsumugi

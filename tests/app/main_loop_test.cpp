@@ -92,11 +92,11 @@ TEST(MainLoop, TurnsHandedBackToTheHostKeepTheirTimes) {
   game.engine->options.hasUntil = false;
   Engine& e = *game.engine;
   int status = 0;
-  ASSERT_TRUE(StartApplication(e, status));
   MainLoopState state;
+  ASSERT_TRUE(StartApplication(e, status, state));
   int turns = 0;
   while (RunMainLoop(e, state)) ++turns;
-  EXPECT_EQ(FinishApplication(e), 0);
+  EXPECT_EQ(FinishApplication(e, state), 0);
   EXPECT_GT(turns, 3);
   EXPECT_EQ(game.Int("a"), 1000);
   EXPECT_EQ(game.Int("b"), 1300);

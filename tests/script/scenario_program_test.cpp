@@ -485,3 +485,72 @@ TEST(ScenarioProgramTest, HandBuiltCompiledFileLoads) {
 
 }  // namespace
 }  // namespace tsumugi
+
+namespace tsumugi {
+namespace {
+
+// Where walking n lines from a name's entry ends, one line at a time; -1 where it is refused.
+int64_t WalkLines(const ScenarioProgram& program, const std::string& key, int32_t n) {
+  if (n < 0) return -1;
+  ByteString lowered(key);
+  lowered.LowercaseAscii();
+  auto found = program.Labels().find(lowered);
+  if (found == program.Labels().end()) return -1;
+  const std::string code = CodeOf(program);
+  size_t pos = found->second.offset;
+  for (int32_t i = 0; i < n; ++i) {
+    if (pos >= code.size() || code[pos] == kFileEndMark) return -1;
+    size_t zero = code.find('\0', pos);
+    if (zero == std::string::npos) return -1;
+    pos = zero + 1;
+    if (pos >= code.size() || code[pos] == kFileEndMark) return -1;
+  }
+  return static_cast<int64_t>(pos);
+}
+
+// Every name in the index, every count from -1 to past the end: the jump lands where walking the
+// lines does, and refuses where the walk does, also in hand-built code whose lines hold end marks
+// and whose entries start at labels.
+TEST(ScenarioProgramTest, JumpToLineLandsWhereWalkingTheLinesDoes) {
+  ScenarioProgram compiled;
+  compiled.CompileFile("empty", nullptr, 0);
+  const std::string a = "one\n:L\n\n  \n.cmd x\nlast";
+  compiled.CompileFile("a", reinterpret_cast<const uint8_t*>(a.data()), a.size());
+  const std::string b = "x\ny\n";
+  compiled.CompileFile("b", reinterpret_cast<const uint8_t*>(b.data()), b.size());
+  compiled.CompileFile("tail", nullptr, 0);
+
+  const std::string code = "ab" END "c\0\0d\0" END "e\0" END ""_b;
+  const std::string index = Entry("f", 0, 0) + Entry("f:m", 0, 3) + Entry("g", 0, 5) +
+                            Entry("h", 0, 8) + Entry("i", 0, 9) + Entry("j", 0, 11);
+  const std::string bytes = BuildFile(12, static_cast<uint32_t>(12 + index.size()), index + code);
+  ScenarioProgram loaded;
+  ASSERT_TRUE(
+      loaded.LoadCompiledBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+
+  for (ScenarioProgram* program : {&compiled, &loaded}) {
+    std::vector<std::string> keys;
+    for (const auto& [key, entry] : program->Labels()) keys.emplace_back(key.view());
+    for (const std::string& key : keys) {
+      for (int32_t n = -1; n <= 9; ++n) {
+        const int64_t expected = WalkLines(*program, key, n);
+        ASSERT_TRUE(program->JumpToLabel(ByteString(keys.front())));
+        const size_t before = program->ReadPosition();
+        EXPECT_EQ(program->JumpToLine(ByteString(key), n), expected >= 0) << key << " " << n;
+        EXPECT_EQ(static_cast<int64_t>(program->ReadPosition()),
+                  expected >= 0 ? expected : static_cast<int64_t>(before))
+            << key << " " << n;
+      }
+    }
+  }
+  // A program compiled further after a jump jumps by its new lines.
+  ASSERT_TRUE(compiled.JumpToLine("b", 1));
+  compiled.CompileFile("b", reinterpret_cast<const uint8_t*>(a.data()), a.size());
+  ASSERT_TRUE(compiled.JumpToLine("b", 5));
+  ByteString line;
+  ASSERT_TRUE(compiled.FetchLine(line));
+  EXPECT_EQ(line, "last");
+}
+
+}  // namespace
+}  // namespace tsumugi

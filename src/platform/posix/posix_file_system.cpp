@@ -158,20 +158,25 @@ bool PosixFileSystem::ReadFile(const ByteString& path, ByteBuffer& out) {
     return false;
   }
   out.Resize(0);
-  if (!out.Reserve(static_cast<size_t>(st.st_size))) {
+  // One byte over, so that the read which finds the end needs no more room.
+  if (!out.Reserve(static_cast<size_t>(st.st_size) + 1)) {
     ::close(fd);
     return false;
   }
-  uint8_t chunk[65536];
+  // Straight into the buffer; a file that grew since the stat takes more rounds.
   for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (out.capacity() == out.size() && !out.Reserve(out.size() + 65536)) {
+      ::close(fd);
+      return false;
+    }
+    ssize_t n = ::read(fd, out.data() + out.size(), out.capacity() - out.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
       return false;
     }
     if (n == 0) break;
-    out.Append(chunk, static_cast<size_t>(n));
+    out.CommitAppended(static_cast<size_t>(n));
   }
   ::close(fd);
   return true;
@@ -191,7 +196,10 @@ bool PosixFileSystem::ListFolder(const ByteString& path, std::vector<FolderEntry
     item.name.AssignBytes(cp932.data(), cp932.size());
     struct stat st;
     std::string full = host + "/" + entry->d_name;
-    item.isFolder = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(full.c_str(), &st) == 0) {
+      item.isFolder = S_ISDIR(st.st_mode);
+      if (S_ISREG(st.st_mode)) item.size = static_cast<uint64_t>(st.st_size);
+    }
     out.push_back(std::move(item));
   }
   ::closedir(dir);
