@@ -14,6 +14,7 @@ const tsumugiAudio = (() => {
   const decoded = new Map(); // sound -> Promise of its AudioBuffer (null: undecodable), oldest first
   const voices = new Map();  // voice -> { node, stopped }
   let synth = null, synthLoading = null, held = [];
+  const state = { midi: "unused" };  // "loading", "ready" or "silent" once the game opens it
 
   function audio() {
     if (context) return context;
@@ -68,13 +69,16 @@ const tsumugiAudio = (() => {
       await s.loadSFont(await response.arrayBuffer());
       synth = s;
       for (const [kind, args] of held) synth[kind](...args);
+      state.midi = "ready";
     } catch (error) {
       console.warn("tsumugi: MIDI music is silent: " + error.message);
+      state.midi = "silent";
     }
     held = [];
   }
 
   return {
+    state,
     decode(sound, bytes) { files.set(sound, bytes); },
     forget(sound) { files.delete(sound); decoded.delete(sound); },
     // Seconds of the sound; `to` negative: its end. A voice asked for before its sound is
@@ -122,7 +126,10 @@ const tsumugiAudio = (() => {
 
     midiOpen() {
       if (typeof JSSynth === "undefined" || !window.AudioWorkletNode) return false;
-      if (!synthLoading) synthLoading = loadSynth();
+      if (!synthLoading) {
+        state.midi = "loading";
+        synthLoading = loadSynth();
+      }
       return true;
     },
     midiShort(status, a, b) {

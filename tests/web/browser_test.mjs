@@ -98,6 +98,9 @@ try {
   page.on("dialog", (dialog) => dialog.accept());
   page.on("pageerror", (error) => fail("page error: " + error.message));
   page.on("console", (message) => { if (process.env.TSUMUGI_WEB_VERBOSE) console.log("page: " + message.text()); });
+  page.on("response", (response) => {
+    if (process.env.TSUMUGI_WEB_VERBOSE && response.status() >= 400) console.log(`page: ${response.status()} ${response.url()}`);
+  });
   await page.goto(base + "index.html?manifest=game/files.json&virtual-clock&until=" + until + (process.env.TSUMUGI_WEB_VERBOSE ? "&trace" : ""));
   const started = () => page.waitForFunction(
     () => window.Module && Module._tsumugi_now && window.tsumugiPage.ready, { timeout: 30000 });
@@ -184,6 +187,14 @@ try {
   } else {
     console.log(`ok: ${a_count(vars)} variables as in the headless run`);
   }
+
+  // A game that played MIDI music had the synthesizer loaded, with its SoundFont.
+  const midi = await page.evaluate(() => new Promise((ok) => {
+    const check = () => tsumugiAudio.state.midi === "loading" ? setTimeout(check, 50) : ok(tsumugiAudio.state.midi);
+    check();
+  }));
+  if (midi === "silent") fail("the MIDI synthesizer did not load");
+  else if (midi === "ready") console.log("ok: the MIDI synthesizer played");
 
   if (existsSync(join(caseFolder, "after-reload"))) {
     // Once the saves are in IndexedDB, the page starts again from nothing but the browser's
