@@ -14,7 +14,8 @@ const tsumugiAudio = (() => {
   const decoded = new Map(); // sound -> Promise of its AudioBuffer (null: undecodable), oldest first
   const voices = new Map();  // voice -> { node, stopped }
   let synth = null, synthLoading = null, held = [];
-  const state = { midi: "unused" };  // "loading", "ready" or "silent" once the game opens it
+  // midi: "loading", "ready" or "silent" once the game opens it; heard: the sounds started.
+  const state = { midi: "unused", heard: 0 };
 
   function audio() {
     if (context) return context;
@@ -107,6 +108,7 @@ const tsumugiAudio = (() => {
         }
         node.connect(groups[group]);
         entry.node = node;
+        state.heard++;
       });
     },
     stop(voice) {

@@ -39,7 +39,7 @@ const snapshots = read("snapshots").split("\n").map((l) => l.replace(/#.*/, "").
 // --- the headless run ---------------------------------------------------------------------
 const work = mkdtempSync(join(tmpdir(), "tsumugi-web-"));
 const args = ["--headless", "--until", String(until), "--input", join(caseFolder, "input.txt"),
-  "--dump-vars", join(work, "vars")];
+  "--dump-vars", join(work, "vars"), "--audio-log", join(work, "audio")];
 for (const s of snapshots) args.push("--snapshot", `${s.time}:${join(work, s.name + ".png")}`);
 // On a copy of the game folder, so that what the game saves stays out of the source tree.
 const headlessGame = join(work, "game");
@@ -47,6 +47,9 @@ cpSync(gameFolder, headlessGame, { recursive: true, filter: (path) => !path.ends
 const headless = spawnSync(tsumugi, [...args, headlessGame], { encoding: "utf8" });
 if (headless.status !== 0) throw new Error("headless run failed: " + headless.stderr);
 const expectedVars = readFileSync(join(work, "vars"), "utf8");
+// The sound files the headless devices played (not the sounds made in memory).
+const expectedSounds = readFileSync(join(work, "audio"), "utf8").split("\n")
+  .filter((l) => / (wave|mp3|cd) play /.test(l) && !/ memory /.test(l)).length;
 
 // --- the page, served as a static site, the game folder beside it --------------------------
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
@@ -195,6 +198,12 @@ try {
   }));
   if (midi === "silent") fail("the MIDI synthesizer did not load");
   else if (midi === "ready") console.log("ok: the MIDI synthesizer played");
+  // And the sound files played were decoded and heard.
+  if (expectedSounds > 0) {
+    const heard = await page.evaluate(() => tsumugiAudio.state.heard);
+    if (heard < expectedSounds) fail(`${heard} sound files heard, the headless run played ${expectedSounds}`);
+    else console.log(`ok: ${heard} sound files heard`);
+  }
 
   if (existsSync(join(caseFolder, "after-reload"))) {
     // Once the saves are in IndexedDB, the page starts again from nothing but the browser's
