@@ -32,7 +32,9 @@ contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/tsumugi ./usr/bin/tsumugi-tool ./usr/share/tsumugi/games/demo/demo.ini \
   ./usr/share/applications/tsumugi.desktop ./usr/share/icons/hicolor/scalable/apps/tsumugi.svg \
   ./usr/share/icons/hicolor/48x48/apps/tsumugi.png ./usr/share/icons/hicolor/256x256/apps/tsumugi.png \
-  ./usr/share/man/man6/tsumugi.6 ./usr/share/man/man1/tsumugi-tool.1; do
+  ./usr/share/man/man6/tsumugi.6 ./usr/share/man/man1/tsumugi-tool.1 \
+  ./usr/lib/tsumugi/tsumugi-sndfile.so ./usr/lib/tsumugi/tsumugi-ffmpeg.so \
+  ./usr/lib/tsumugi/tsumugi-fluidsynth.so ./usr/lib/tsumugi/tsumugi-alsa.so; do
   grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
 done
 
@@ -52,6 +54,16 @@ version=$("$root/usr/bin/tsumugi" --version) || fail "installed tsumugi --versio
 status=$?
 [ $status -eq 0 ] || fail "the installed demo exited with $status: $(cat "$work/err.txt")"
 [ -s "$work/vars" ] || fail "the installed demo left no variables"
+# Its sounds came through the installed sound-file module, found from the program's place.
+grep -q 'tsumugi-.*\.so' "$work/err.txt" && fail "the installed demo missed a module: $(cat "$work/err.txt")"
+
+# Without its modules the program still plays, saying once what it does without.
+rm -r "$root/usr/lib/tsumugi"
+(cd "$work" && "$root/usr/bin/tsumugi" --headless --until 2000 >/dev/null 2>"$work/err.txt")
+status=$?
+[ $status -eq 0 ] || fail "the demo without modules exited with $status: $(cat "$work/err.txt")"
+[ "$(grep -c 'tsumugi-sndfile.so' "$work/err.txt")" = 1 ] ||
+  fail "without modules the demo did not warn once: $(cat "$work/err.txt")"
 
 [ $failed -eq 0 ] && echo "package test passed"
 exit $failed
