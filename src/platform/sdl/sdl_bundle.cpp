@@ -21,6 +21,7 @@ bool SdlBundle::Start(std::string& error) {
   platform_.pointer = &backend_;
   mixer_ = std::make_unique<SdlAudioMixer>();
   platform_.audio = mixer_.get();
+  platform_.volume = mixer_.get();
   // The MIDI back end's module is loaded when the game first plays MIDI.
   if (!options_.midiPort.empty()) {
     midi_ = std::make_unique<ModuleMidiOut>([port = options_.midiPort]() {
