@@ -54,16 +54,17 @@ version=$("$root/usr/bin/tsumugi" --version) || fail "installed tsumugi --versio
 status=$?
 [ $status -eq 0 ] || fail "the installed demo exited with $status: $(cat "$work/err.txt")"
 [ -s "$work/vars" ] || fail "the installed demo left no variables"
-# Its sounds came through the installed sound-file module, found from the program's place.
-grep -q 'tsumugi-.*\.so' "$work/err.txt" && fail "the installed demo missed a module: $(cat "$work/err.txt")"
-
-# Without its modules the program still plays, saying once what it does without.
+# A game with sounds plays them through the installed sound-file module, found from the
+# program's place; without its modules the program still plays, saying once what it lacks.
+sound_game=$(realpath "$(dirname "$0")/../games/mci/game")
+(cd "$work" && "$root/usr/bin/tsumugi" --headless --until 5000 "$sound_game" >/dev/null \
+  2>"$work/err.txt") || fail "the sound game exited with $?: $(cat "$work/err.txt")"
+grep -q 'tsumugi-.*\.so' "$work/err.txt" && fail "the installed program missed a module: $(cat "$work/err.txt")"
 rm -r "$root/usr/lib/tsumugi"
-(cd "$work" && "$root/usr/bin/tsumugi" --headless --until 2000 >/dev/null 2>"$work/err.txt")
-status=$?
-[ $status -eq 0 ] || fail "the demo without modules exited with $status: $(cat "$work/err.txt")"
+(cd "$work" && "$root/usr/bin/tsumugi" --headless --until 5000 "$sound_game" >/dev/null \
+  2>"$work/err.txt") || fail "the sound game without modules exited with $?: $(cat "$work/err.txt")"
 [ "$(grep -c 'tsumugi-sndfile.so' "$work/err.txt")" = 1 ] ||
-  fail "without modules the demo did not warn once: $(cat "$work/err.txt")"
+  fail "without its modules the program did not warn once: $(cat "$work/err.txt")"
 
 [ $failed -eq 0 ] && echo "package test passed"
 exit $failed
