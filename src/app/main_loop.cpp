@@ -13,13 +13,6 @@ namespace tsumugi {
 
 namespace {
 
-void PresentDirty(Engine& e) {
-  Rect& dirty = e.app.frame.dirtyRect;
-  if (IsRectEmpty(dirty)) return;
-  if (e.app.windowAlive) e.platform.video->Present(e.gfx.display.View(), dirty);
-  dirty = Rect{};
-}
-
 void Paint(Engine& e) {
   if (!e.app.windowAlive) return;
   // An exposed window is repainted whole; the dirty rectangle is not touched.
@@ -134,8 +127,6 @@ void Shutdown(Engine& e) {
   }
 }
 
-bool DispatchMessages(Engine& e) { return DispatchMessages(e, nullptr); }
-
 bool DispatchMessages(Engine& e, Comforts* comforts) {
   TakeShowRequests(e);
   Message m;
@@ -168,25 +159,6 @@ void ToggleFullScreen(Engine& e) {
       break;
   }
   e.platform.dialogs->ShowMessage(ByteString(refusal), ByteString());
-}
-
-void MainLoop(Engine& e) {
-  FrameState& frame = e.app.frame;
-  Clock& clock = *e.platform.clock;
-  auto dispatch = [&e] { return DispatchMessages(e); };
-  frame.lastTickTime = clock.Now();
-  for (;;) {
-    if (e.options.hasUntil && frame.lastTickTime > e.options.until) return;
-    InterpreterTick(e);
-    uint32_t deadline = frame.lastTickTime + frame.framePeriod;
-    if (!e.platform.events->PumpUntil(deadline, e.queue, dispatch)) return;
-    if (frame.swapPending) {
-      frame.swapPending = false;
-      e.gfx.display.SwapContents(e.gfx.back);
-    }
-    frame.lastTickTime = clock.Now();
-    PresentDirty(e);
-  }
 }
 
 void MainLoop(Engine& e, Comforts& comforts) {
