@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   engine->gameFolder = ByteString(game.folder.c_str());
   engine->settings.settingsFile = game.settingsFile;
   engine->options.trace = args.trace;
+  engine->options.speak = args.speak;
   engine->options.forceStyle = args.forceStyle;
   engine->options.hasUntil = args.hasUntil;
   engine->options.until = args.until;

@@ -34,6 +34,7 @@ const char* CommandLineUsage() {
          "  --midi-log FILE, --audio-log FILE\n"
          "  --answer yes|no             headless answer to a yes/no box\n"
          "  --trace                     print each executed line\n"
+         "  --speak                     read each page aloud (speech-dispatcher)\n"
          "  --record FILE               write the session's input as an --input script\n"
          "  --start FILE[:LABEL]        start there instead of at the file start\n"
          "  --set NAME=VALUE            set a declared variable before the game starts\n"
@@ -108,6 +109,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         return false;
       }
       out.answerYes = std::strcmp(v, "yes") == 0;
+    } else if (arg == "--speak") {
+      out.speak = true;
     } else if (arg == "--trace") {
       out.trace = true;
     } else if (arg == "--record") {

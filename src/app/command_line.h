@@ -28,6 +28,7 @@ struct CommandLine {
   std::string audioLogFile;
   bool answerYes = true;
   bool trace = false;
+  bool speak = false;
   std::string recordFile;
   std::string soundFont;
   std::string midiPort;

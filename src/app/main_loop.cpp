@@ -4,6 +4,7 @@
 #include "app/start_point.h"
 #include "app/startup.h"
 #include "base/messages.h"
+#include "comforts/comforts.h"
 #include "commands/engine.h"
 #include "commands/interpreter.h"
 #include "gfx/compositing_kernels.h"
@@ -11,13 +12,6 @@
 namespace tsumugi {
 
 namespace {
-
-void PresentDirty(Engine& e) {
-  Rect& dirty = e.app.frame.dirtyRect;
-  if (IsRectEmpty(dirty)) return;
-  if (e.app.windowAlive) e.platform.video->Present(e.gfx.display.View(), dirty);
-  dirty = Rect{};
-}
 
 void Paint(Engine& e) {
   if (!e.app.windowAlive) return;
@@ -32,8 +26,10 @@ void OnActivate(Engine& e, bool active) {
   if (!active && e.app.displayMode == 0) ToggleFullScreen(e);
 }
 
-// The window procedure, over the engine's own queue.
-bool HandleMessage(Engine& e, const Message& m) {
+// The window procedure, over the engine's own queue. The player's comforts see each message
+// first and keep their own keys.
+bool HandleMessage(Engine& e, const Message& m, Comforts* comforts) {
+  if (comforts && comforts->TakeMessage(m)) return true;
   switch (m.id) {
     case MessageId::Quit:
       return false;
@@ -41,7 +37,11 @@ bool HandleMessage(Engine& e, const Message& m) {
       e.CloseMainWindow(true);
       break;
     case MessageId::Paint:
-      Paint(e);
+      if (comforts && comforts->OverlayShown()) {
+        comforts->Repaint();
+      } else {
+        Paint(e);
+      }
       break;
     case MessageId::KeyDown:
       OnKeyDown(e, m.a, m.b != 0);
@@ -127,11 +127,11 @@ void Shutdown(Engine& e) {
   }
 }
 
-bool DispatchMessages(Engine& e) {
+bool DispatchMessages(Engine& e, Comforts* comforts) {
   TakeShowRequests(e);
   Message m;
   while (e.queue.Take(m)) {
-    if (!HandleMessage(e, m)) return false;
+    if (!HandleMessage(e, m, comforts)) return false;
   }
   return true;
 }
@@ -161,22 +161,42 @@ void ToggleFullScreen(Engine& e) {
   e.platform.dialogs->ShowMessage(ByteString(refusal), ByteString());
 }
 
-void MainLoop(Engine& e) {
+void MainLoop(Engine& e, Comforts& comforts) {
   FrameState& frame = e.app.frame;
+  // The comforts put the scenario's clock (which stands while the game is paused) under the
+  // engine; --until and the pump keep the machine's.
   Clock& clock = *e.platform.clock;
-  auto dispatch = [&e] { return DispatchMessages(e); };
+  auto dispatch = [&e, &comforts] {
+    const bool goOn = DispatchMessages(e, &comforts);
+    comforts.Idle();
+    return goOn;
+  };
+  auto pastUntil = [&e](uint32_t machineTime) {
+    return e.options.hasUntil && machineTime > e.options.until;
+  };
   frame.lastTickTime = clock.Now();
   for (;;) {
-    if (e.options.hasUntil && frame.lastTickTime > e.options.until) return;
-    InterpreterTick(e);
-    uint32_t deadline = frame.lastTickTime + frame.framePeriod;
-    if (!e.platform.events->PumpUntil(deadline, e.queue, dispatch)) return;
+    if (pastUntil(comforts.ToMachine(frame.lastTickTime))) return;
+    if (!comforts.Paused()) {
+      comforts.BeforeTick();
+      InterpreterTick(e);
+      comforts.AfterTick();
+    }
+    const uint32_t due = frame.lastTickTime + frame.framePeriod;
+    // One pass without comforts in use; while the game is paused or a note is shown, passes
+    // of a frame each until the scenario's deadline comes.
+    for (;;) {
+      const uint32_t deadline = comforts.NextDeadline(due);
+      if (!e.platform.events->PumpUntil(deadline, e.queue, dispatch)) return;
+      if (!comforts.Paused() && comforts.Machine().Now() >= comforts.ToMachine(due)) break;
+      if (comforts.Paused() && pastUntil(deadline)) return;
+    }
     if (frame.swapPending) {
       frame.swapPending = false;
       e.gfx.display.SwapContents(e.gfx.back);
     }
     frame.lastTickTime = clock.Now();
-    PresentDirty(e);
+    comforts.Present();
   }
 }
 
@@ -194,7 +214,10 @@ int RunApplication(Engine& e) {
     Shutdown(e);
     return 1;
   }
-  MainLoop(e);
+  Comforts comforts(e, e.options.speak);
+  comforts.Start();
+  MainLoop(e, comforts);
+  comforts.Stop();
   e.CloseMainWindow(true);
   Shutdown(e);
   return 0;

@@ -6,6 +6,7 @@
 
 namespace tsumugi {
 
+class Comforts;
 class Engine;
 
 // Plays the game: 0 when it ended or was closed (or another copy plays it), 1 when start-up
@@ -16,10 +17,12 @@ int RunApplication(Engine& e);
 int32_t Init(Engine& e, int& exitStatus);
 // Leaves full screen and releases the single-instance lock.
 void Shutdown(Engine& e);
-// The heartbeat: one tick, the wait for the frame period, the swap, the presentation.
-void MainLoop(Engine& e);
-// Takes every queued message; false once the quit message was taken.
-bool DispatchMessages(Engine& e);
+// The heartbeat: one tick, the wait for the frame period, the swap, the presentation, with the
+// player's comforts over the game (unused, they change nothing).
+void MainLoop(Engine& e, Comforts& comforts);
+// Takes every queued message; false once the quit message was taken. Without comforts every
+// message goes to the game.
+bool DispatchMessages(Engine& e, Comforts* comforts = nullptr);
 void ToggleFullScreen(Engine& e);
 // Back to the desktop's own mode if the window is full screen; DisplayMode stays.
 void RestoreDisplayMode(Engine& e);

@@ -49,6 +49,7 @@ struct RunOptions {
   ByteString startAt;
   std::vector<std::pair<ByteString, ByteString>> presets;
   ByteString loadSave;
+  bool speak = false;  // read each page aloud
 };
 
 // The application object's own values.

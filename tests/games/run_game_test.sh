@@ -27,9 +27,18 @@ if [ -f "$dir/snapshots" ]; then
   done < "$dir/snapshots"
 fi
 
+# The player's own folders (seen lines, settings, screenshots) are the test's, never the user's.
+export XDG_DATA_HOME="$work/player/data" XDG_CONFIG_HOME="$work/player/config"
+export XDG_PICTURES_DIR="$work/player/pictures"
+
 failed=0
 check() {  # label game-folder
   local label=$1 game=$2
+  rm -rf "$work/player"
+  if [ -f "$dir/before.txt" ]; then
+    (cd "$work" && "$engine" --headless --until "$until" --input "$dir/before.txt" "$game" \
+        >/dev/null 2>"$work/before.stderr") || { echo "[$label] the run before failed"; failed=1; }
+  fi
   local outputs=()  # logs and snapshots
   [ -f "$dir/expected.midi" ] && outputs+=(--midi-log "$work/midi")
   [ -f "$dir/expected.audio" ] && outputs+=(--audio-log "$work/audio")
@@ -58,6 +67,12 @@ check() {  # label game-folder
   sed -i "s|$game_path|GAME|g" "$work/stderr"
   if [ -f "$dir/expected.stderr" ] && ! diff -u "$dir/expected.stderr" "$work/stderr"; then
     echo "[$label] stderr differs"; failed=1
+  fi
+  if [ -f "$dir/expected.player" ]; then
+    (cd "$work/player" && find . -type f | sort) > "$work/player.list"
+    if ! diff -u "$dir/expected.player" "$work/player.list"; then
+      echo "[$label] player files differ"; failed=1
+    fi
   fi
   for i in "${!shot_names[@]}"; do
     local name=${shot_names[$i]}

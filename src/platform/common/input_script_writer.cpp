@@ -59,6 +59,28 @@ void InputScriptWriter::Key(uint32_t now, bool down, int32_t code, bool alt) {
   Write(now, std::string(down ? "keydown " : "keyup ") + (alt ? "Alt+" : "") + name);
 }
 
+void InputScriptWriter::Wheel(uint32_t now, bool up, int32_t x, int32_t y) {
+  if (!started_) return;
+  Flush();
+  Write(now, std::string("wheel ") + (up ? "up " : "down ") + std::to_string(x) + " " +
+                 std::to_string(y));
+  written_ = true;
+  lastX_ = x;
+  lastY_ = y;
+}
+
+void InputScriptWriter::Pad(uint32_t now, int32_t button, bool down) {
+  if (!started_) return;
+  Flush();
+  Write(now, "pad " + PadButtonName(button) + (down ? " down" : " up"));
+}
+
+void InputScriptWriter::Stick(uint32_t now, int32_t x, int32_t y) {
+  if (!started_) return;
+  Flush();
+  Write(now, "stick " + std::to_string(x) + " " + std::to_string(y));
+}
+
 void InputScriptWriter::Close(uint32_t now) {
   // The close box and the quit request that follows it are one close.
   if (!started_ || closed_) return;

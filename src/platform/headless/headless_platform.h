@@ -34,7 +34,20 @@ class HeadlessPlatform : public Clock,
                          public Pointer,
                          public SessionRecorder {
  public:
-  enum EventKind { kMove, kDown, kUp, kKeyDown, kKeyUp, kSysKeyDown, kSysKeyUp, kClose, kSnapshot };
+  enum EventKind {
+    kMove,
+    kDown,
+    kUp,
+    kKeyDown,
+    kKeyUp,
+    kSysKeyDown,
+    kSysKeyUp,
+    kClose,
+    kSnapshot,
+    kWheel,
+    kPad,
+    kStick
+  };
 
   HeadlessPlatform();
   ~HeadlessPlatform() override;
