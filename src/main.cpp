@@ -23,6 +23,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/recording_midi_out.h"
 #include "platform/posix/game_location.h"
+#include "platform/posix/host_paths.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/posix_instance_lock.h"
 #include "platform/posix/steady_clock.h"
@@ -57,6 +58,24 @@ std::string SoundFontSetting(const CommandLine& args, const GameLocation& game) 
   return value.empty() ? std::string() : files.Resolve(value);
 }
 
+// The player's plug-in folder as a canonical path; an error when it is missing or lies inside
+// the game folder, whose files are never run as native code.
+bool PluginFolder(const CommandLine& args, const GameLocation& game, std::string& folder,
+                  std::string& error) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(args.pluginFolder, ec);
+  folder = ec ? std::string() : CanonicalHostPath(absolute.string());
+  if (folder.empty() || !fs::is_directory(folder, ec)) {
+    error = "the plug-in folder " + args.pluginFolder + " does not exist";
+    return false;
+  }
+  if (IsWithinFolder(folder, CanonicalHostPath(game.folder))) {
+    error = "the plug-in folder " + args.pluginFolder + " lies inside the game folder";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,9 +102,17 @@ int main(int argc, char** argv) {
   platform.log = &log;
   platform.trace = &traceSink;
   LibraryImageCodecs codecs;
-  DlPluginLoader plugins(files);
   platform.codecs = &codecs;
-  platform.plugins = &plugins;
+  std::unique_ptr<DlPluginLoader> plugins;
+  if (!args.pluginFolder.empty()) {
+    std::string folder;
+    if (!PluginFolder(args, game, folder, error)) {
+      std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
+      return 1;
+    }
+    plugins = std::make_unique<DlPluginLoader>(folder);
+    platform.plugins = plugins.get();
+  }
   platform.cursorPng = &cursorPng;
   // Fonts are files, not devices: both backends draw text the same way.
   FreeTypeFontRasterizer fonts;

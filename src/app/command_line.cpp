@@ -33,7 +33,9 @@ const char* CommandLineUsage() {
          "  --trace                     print each executed line\n"
          "  --record FILE               write the session's input as an --input script\n"
          "  --soundfont FILE            General MIDI SoundFont for the synthesizer\n"
-         "  --midi-port PORT            send MIDI to an ALSA sequencer port instead\n";
+         "  --midi-port PORT            send MIDI to an ALSA sequencer port instead\n"
+         "  --plugin-folder DIR         load native picture plug-ins (*.spi) from DIR, which\n"
+         "                              must lie outside the game folder\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -110,6 +112,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (arg == "--midi-port") {
       if (!value(v)) return false;
       out.midiPort = v;
+    } else if (arg == "--plugin-folder") {
+      if (!value(v)) return false;
+      out.pluginFolder = v;
     } else if (arg == "--help" || arg == "-h") {
       error = "";
       return false;

@@ -30,6 +30,7 @@ struct CommandLine {
   std::string recordFile;
   std::string soundFont;
   std::string midiPort;
+  std::string pluginFolder;  // native picture plug-ins; empty: none are loaded
 };
 
 // False with a message in `error` for an unknown option or a bad value.

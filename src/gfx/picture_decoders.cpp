@@ -14,7 +14,6 @@ PictureServices& Services() {
 
 void SetPictureServices(const PictureServices& services) { Services() = services; }
 const PictureServices& GetPictureServices() { return Services(); }
-void SetSpiFolder(const ByteString& folder) { Services().spiFolder = folder; }
 
 bool CreatePictureSurface(Surface& out, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return false;
@@ -34,9 +33,7 @@ bool DecodePicture(const PictureServices& services, const ByteString& path, cons
   if (DecodeK16(data, size, out)) return true;
   if (services.codecs && DecodePng(*services.codecs, data, size, out)) return true;
   if (services.codecs && DecodeGif(*services.codecs, data, size, out)) return true;
-  if (services.plugins && services.files &&
-      DecodeWithPlugins(*services.plugins, *services.files, services.spiFolder, path, data, size,
-                        out)) {
+  if (services.plugins && DecodeWithPlugins(*services.plugins, path, data, size, out)) {
     return true;
   }
   return DecodeSystemPicture(services.codecs, data, size, out);

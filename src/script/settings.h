@@ -13,11 +13,11 @@ struct Settings {
   ByteString scenarioExtension;
   ByteString savePath;
   ByteString dataPath;
-  ByteString spiFolder;
 };
 
-// Reads "Scenario"/"Path" and "Extension", "Save"/"Path", "Data"/"Path" and "SPI"/"Path" (the
-// last normalised) from settings.settingsFile, relative to the working directory.
+// Reads "Scenario"/"Path" and "Extension", "Save"/"Path" and "Data"/"Path" from
+// settings.settingsFile, relative to the working directory. "SPI"/"Path" is not read: plug-ins
+// come from the player's --plugin-folder only.
 void ReadFolderSettings(FileSystem& files, Settings& settings);
 
 }  // namespace tsumugi
