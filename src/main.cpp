@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   PosixFileSystem files;
 
   StreamLogSink log(args.logOn ? args.logFile : "-");
+  if (args.logOn) files.SetRefusalLog(&log);
   StreamLogSink traceSink("-");
   PngCursorDecoder cursorPng;
   Platform platform;

@@ -12,6 +12,8 @@
 #   compiled         when present, the game is also played from `tsumugi-tool compile` output
 #                    (a written settings file pointing at it) and must give the same results;
 #                    such a game has no settings file of its own
+#   outside/         files put beside the game folder, for games that try to reach out of it
+# Whatever the game does, nothing may be written beside its folder.
 set -u
 engine=$(realpath "$1")
 tool=$(realpath "$2")
@@ -33,11 +35,17 @@ check() {  # label game-folder
   local logs=()
   [ -f "$dir/expected.midi" ] && logs+=(--midi-log "$work/midi")
   [ -f "$dir/expected.audio" ] && logs+=(--audio-log "$work/audio")
+  local before
+  before=$(cd "$work" && ls -A outside 2>/dev/null | sort | md5sum)
   (cd "$work" && "$engine" --headless --until "$until" --dump-vars "$work/vars" "${extra[@]}" \
       "${logs[@]}" "$game" >"$work/stdout" 2>"$work/stderr")
   local status=$?
   if [ "$status" != "$want_status" ]; then
     echo "[$label] exit status $status, expected $want_status"; cat "$work/stderr"; failed=1
+  fi
+  if [ "$(cd "$work" && ls -A outside 2>/dev/null | sort | md5sum)" != "$before" ] ||
+     [ -n "$(cd "$work" && ls -A | grep -vxE 'folder|compiled|outside|vars|stdout|stderr|midi|audio')" ]; then
+    echo "[$label] the game wrote outside its folder:"; (cd "$work" && ls -A . outside); failed=1
   fi
   if [ -f "$dir/expected.vars" ] && ! diff -u "$dir/expected.vars" "$work/vars"; then
     echo "[$label] variables differ"; failed=1
@@ -55,6 +63,7 @@ check() {  # label game-folder
 
 # Each run plays a copy, so that saves and other files a game writes stay out of the tree.
 mkdir -p "$work/folder"
+[ -d "$dir/outside" ] && cp -r "$dir/outside" "$work/outside"
 cp -rL "$dir/game/." "$work/folder/"
 check folder "$work/folder"
 

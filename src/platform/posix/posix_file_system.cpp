@@ -12,6 +12,7 @@
 
 #include "base/sjis.h"
 #include "base/text_encoding.h"
+#include "platform/posix/host_paths.h"
 
 namespace tsumugi {
 
@@ -89,6 +90,7 @@ class PosixReadStream : public ReadStream {
 
 std::unique_ptr<ReadStream> PosixFileSystem::OpenForReading(const ByteString& path) {
   std::string host = Resolve(path);
+  if (host.empty()) return nullptr;
   std::FILE* file = std::fopen(host.c_str(), "rb");
   if (!file) return nullptr;
   struct stat st;
@@ -104,7 +106,30 @@ PosixFileSystem::PosixFileSystem() {
   workingDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
 }
 
+void PosixFileSystem::AllowFolder(const std::string& folder) {
+  std::string canonical = CanonicalHostPath(folder);
+  if (canonical.empty()) return;
+  if (roots_.empty()) roots_.push_back(CanonicalHostPath(workingDirectory_));
+  roots_.push_back(canonical);
+}
+
 std::string PosixFileSystem::Resolve(const ByteString& path) const {
+  std::string host = Map(path);
+  if (roots_.empty()) return host;
+  // Followed through "..", drive letters and symlinks to where it really leads.
+  std::string canonical = CanonicalHostPath(host);
+  for (const std::string& root : roots_) {
+    if (IsWithinFolder(canonical, root)) return host;
+  }
+  if (refusalLog_) {
+    ByteString line("refused a path outside the game folder: ");
+    line.Append(path);
+    refusalLog_->Write(line);
+  }
+  return {};
+}
+
+std::string PosixFileSystem::Map(const ByteString& path) const {
   const char* p = path.c_str();
   size_t n = path.size();
   std::string host;
@@ -155,13 +180,16 @@ std::string PosixFileSystem::Resolve(const ByteString& path) const {
 
 PathKind PosixFileSystem::Classify(const ByteString& path) {
   if (path.empty()) return PathKind::Missing;
+  std::string host = Resolve(path);
   struct stat st;
-  if (::stat(Resolve(path).c_str(), &st) != 0) return PathKind::Missing;
+  if (host.empty() || ::stat(host.c_str(), &st) != 0) return PathKind::Missing;
   return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
 bool PosixFileSystem::ReadFile(const ByteString& path, ByteBuffer& out) {
-  int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  std::string host = Resolve(path);
+  if (host.empty()) return false;
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -191,6 +219,7 @@ bool PosixFileSystem::ReadFile(const ByteString& path, ByteBuffer& out) {
 bool PosixFileSystem::ListFolder(const ByteString& path, std::vector<FolderEntry>& out) {
   out.clear();
   std::string host = Resolve(path);
+  if (host.empty()) return false;
   DIR* dir = ::opendir(host.c_str());
   if (!dir) return false;
   while (dirent* entry = ::readdir(dir)) {
@@ -210,18 +239,22 @@ bool PosixFileSystem::ListFolder(const ByteString& path, std::vector<FolderEntry
 }
 
 bool PosixFileSystem::SetWorkingDirectory(const ByteString& path) {
-  std::string host = Resolve(path);
+  // The game folder comes from the player, not from the game: it is mapped, not confined.
+  std::string host = Map(path);
   struct stat st;
   if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   char buffer[PATH_MAX];
   if (::realpath(host.c_str(), buffer)) host = buffer;
   workingDirectory_ = host;
+  if (roots_.empty()) roots_.push_back(host);
+  roots_[0] = host;
   return true;
 }
 
 bool PosixFileSystem::WriteFileAtomically(const ByteString& path, const uint8_t* data,
                                           size_t size) {
   std::string target = Resolve(path);
+  if (target.empty()) return false;
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
   if (folder.empty()) folder = "/";

@@ -1,8 +1,10 @@
 // FileSystem over POSIX: Windows paths from the game are matched component by component,
-// ignoring ASCII case, as on the file systems the games were made on.
+// ignoring ASCII case, as on the file systems the games were made on. Once a working directory
+// (the game folder) is set, every path must stay inside it or inside a folder allowed beside it.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -20,12 +22,24 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<ReadStream> OpenForReading(const ByteString& path) override;
 
   // The host path an engine path resolves to; for a missing file the last components are
-  // given as written. Exposed for the tools and tests.
+  // given as written. Empty when it leaves the allowed folders: every operation goes through
+  // here, so such a path is missing for reading and fails for writing.
   std::string Resolve(const ByteString& path) const;
   const std::string& WorkingDirectory() const { return workingDirectory_; }
 
+  // One more host folder that paths may lead into (the player's own save folder).
+  void AllowFolder(const std::string& folder);
+  // Where to say that a path was refused; null: nowhere.
+  void SetRefusalLog(LogSink* log) { refusalLog_ = log; }
+
  private:
+  std::string Map(const ByteString& path) const;
+
   std::string workingDirectory_;
+  // Canonical folders every path must stay in: the working directory first, then the allowed
+  // ones. Empty until a working directory is set: no confinement.
+  std::vector<std::string> roots_;
+  LogSink* refusalLog_ = nullptr;
 };
 
 }  // namespace tsumugi
