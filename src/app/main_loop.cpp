@@ -165,10 +165,19 @@ void MainLoop(Engine& e) {
   Clock& clock = *e.platform.clock;
   auto dispatch = [&e] { return DispatchMessages(e); };
   frame.lastTickTime = clock.Now();
+  uint32_t ticksInStep = 0;
   for (;;) {
     if (e.options.hasUntil && frame.lastTickTime > e.options.until) return;
     InterpreterTick(e);
     uint32_t deadline = frame.lastTickTime + frame.framePeriod;
+    // A step that never ends (a loop without a step end) would keep the virtual clock still,
+    // so that no scripted event and no --until ever came: every so many ticks it is given one
+    // millisecond, always after the same count, so headless runs stay exact.
+    ticksInStep = e.interp.timer.stepBoundary ? 0 : ticksInStep + 1;
+    if (ticksInStep >= kStepTickBudget) {
+      ticksInStep = 0;
+      if (deadline == frame.lastTickTime) ++deadline;
+    }
     if (!e.platform.events->PumpUntil(deadline, e.queue, dispatch)) return;
     if (frame.swapPending) {
       frame.swapPending = false;

@@ -16,6 +16,11 @@ int RunApplication(Engine& e);
 int32_t Init(Engine& e, int& exitStatus);
 // Leaves full screen and releases the single-instance lock.
 void Shutdown(Engine& e);
+// The ticks (each one scenario line while dispatching) one step may run before the main loop
+// lets one millisecond pass: far beyond any real game's step, small enough that a step which
+// never ends still lets headless time and scripted input go on.
+constexpr uint32_t kStepTickBudget = 1000000;
+
 // The heartbeat: one tick, the wait for the frame period, the swap, the presentation.
 void MainLoop(Engine& e);
 // Takes every queued message; false once the quit message was taken.

@@ -276,10 +276,13 @@ void ScenarioProgram::Clear() {
   currentLineNumber_ = 0;
 }
 
-void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& folder) {
+void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& folder,
+                                           std::set<FileIdentity>& walked) {
   ByteString path(folder);
   if (!EndsWithBackslash(path)) path.AppendByte('\\');
   if (path.size() > kMaxPathLength) return;
+  FileIdentity identity;
+  if (files.Identify(path, identity) && !walked.insert(identity).second) return;
   std::vector<FolderEntry> entries;
   if (!files.ListFolder(path, entries)) return;
   for (const FolderEntry& entry : entries) {
@@ -288,7 +291,7 @@ void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& 
     ByteString full(path);
     full.Append(entry.name);
     if (entry.isFolder) {
-      CollectScenarioFiles(files, full);
+      CollectScenarioFiles(files, full, walked);
       continue;
     }
     const char* dot = FindLastByte(entry.name.c_str(), '.');
@@ -307,7 +310,8 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
   extension_ = extension;
   extension_.LowercaseAscii();
   fileList_.reserve(256);
-  CollectScenarioFiles(files, folder_);
+  std::set<FileIdentity> walked;
+  CollectScenarioFiles(files, folder_, walked);
   // Every listed path begins with the folder and one "\"; the key is the rest without the
   // extension, which the name ends with since it matched.
   size_t prefix = folder_.size();

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "base/byte_buffer.h"
 #include "base/byte_string.h"
+#include "platform/platform.h"
 
 namespace tsumugi {
-
-class FileSystem;
 
 constexpr uint8_t kArgumentSeparator = 0x02;
 constexpr uint8_t kFileEndMark = 0x01;
@@ -56,7 +56,9 @@ class ScenarioProgram {
 
  private:
   // Appends every file below the folder whose extension matches, depth first in listing order.
-  void CollectScenarioFiles(FileSystem& files, const ByteString& folder);
+  // Folders already walked are skipped, so that links back into them (a -> .) end the walk.
+  void CollectScenarioFiles(FileSystem& files, const ByteString& folder,
+                            std::set<FileIdentity>& walked);
 
   ByteString folder_;
   ByteString extension_;

@@ -186,6 +186,15 @@ PathKind PosixFileSystem::Classify(const ByteString& path) {
   return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
+bool PosixFileSystem::Identify(const ByteString& path, FileIdentity& out) {
+  std::string host = Resolve(path);
+  struct stat st;
+  if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
+  out.device = static_cast<uint64_t>(st.st_dev);
+  out.inode = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
 bool PosixFileSystem::ReadFile(const ByteString& path, ByteBuffer& out) {
   std::string host = Resolve(path);
   if (host.empty()) return false;

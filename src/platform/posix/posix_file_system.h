@@ -20,6 +20,7 @@ class PosixFileSystem : public FileSystem {
   bool SetWorkingDirectory(const ByteString& path) override;
   bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) override;
   std::unique_ptr<ReadStream> OpenForReading(const ByteString& path) override;
+  bool Identify(const ByteString& path, FileIdentity& out) override;
 
   // The host path an engine path resolves to; for a missing file the last components are
   // given as written. Empty when it leaves the allowed folders: every operation goes through
