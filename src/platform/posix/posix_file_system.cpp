@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/sjis.h"
@@ -69,6 +71,28 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// Removes the temporary files "<name>.tmp<pid>" that saves of `target` by processes which no
+// longer exist left behind when they were killed; those of living processes are theirs.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& target) {
+  size_t slash = target.rfind('/');
+  const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+    const char* digits = name + prefix.size();
+    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits)) continue;
+    if (std::strlen(digits) > 9) continue;
+    pid_t pid = static_cast<pid_t>(std::atol(digits));
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(folder + "/" + name);
+  }
+  ::closedir(dir);
+  for (const std::string& path : stale) ::unlink(path.c_str());
+}
+
 class PosixReadStream : public ReadStream {
  public:
   PosixReadStream(std::FILE* file, int64_t size) : file_(file), size_(size) {}
@@ -102,6 +126,9 @@ std::unique_ptr<ReadStream> PosixFileSystem::OpenForReading(const ByteString& pa
 }
 
 PosixFileSystem::PosixFileSystem() {
+  // A write beyond the file-size limit must fail like any other failed write (the save then
+  // reports its failure) instead of killing the process.
+  ::signal(SIGXFSZ, SIG_IGN);
   char buffer[PATH_MAX];
   workingDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
 }
@@ -267,6 +294,7 @@ bool PosixFileSystem::WriteFileAtomically(const ByteString& path, const uint8_t*
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
   if (folder.empty()) folder = "/";
+  RemoveStaleTemporaries(folder, target);
   std::string temp = target + ".tmp" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
