@@ -18,7 +18,7 @@ bool CommandMid(Engine& e) {
   ByteBuffer file;
   ByteString path;
   if (MediaFilePath(name, e.settings.dataPath, ".mid", path)) {
-    e.platform.files->ReadFile(path, file);
+    e.platform.files->ReadFileUpTo(path, MidiPlayer::kMaxFileSize, file);
   }
   bool loop = args.IntArgument() != 0;
   if (!player) return true;

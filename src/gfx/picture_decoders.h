@@ -23,6 +23,10 @@ struct PictureServices {
   PluginLoader* plugins = nullptr;
 };
 
+// The largest picture file read: the largest picture the decoders make (kMaxPicturePixels) as
+// an uncompressed 32-bit BMP, with room for its headers and colour table.
+constexpr size_t kMaxPictureFileSize = kMaxPicturePixels * 4 + (size_t{1} << 20);
+
 void SetPictureServices(const PictureServices& services);
 const PictureServices& GetPictureServices();
 

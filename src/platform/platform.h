@@ -74,6 +74,13 @@ class FileSystem {
   virtual bool SetWorkingDirectory(const ByteString& path) = 0;
   // Writes the file so that it is either the old or the new content after any crash.
   virtual bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) = 0;
+  // ReadFile for a file of at most `maxSize` bytes: a larger one is refused before it is read.
+  virtual bool ReadFileUpTo(const ByteString& path, size_t maxSize, ByteBuffer& out) {
+    if (!ReadFile(path, out)) return false;
+    if (out.size() <= maxSize) return true;
+    out.Free();
+    return false;
+  }
   // The identity of the file or folder at `path`; false when it has none (or is missing).
   virtual bool Identify(const ByteString& path, FileIdentity& out) {
     (void)path;

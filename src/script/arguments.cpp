@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/integer_arithmetic.h"
+#include "base/messages.h"
 #include "base/sjis.h"
 #include "script/expression_evaluator.h"
 #include "script/scenario_program.h"
@@ -90,10 +91,10 @@ void NextArgument(ByteString& argument, ByteString& currentLine) {
   currentLine.Clear();
 }
 
-void ReplaceVariableRefs(ByteString& text,
+bool ReplaceVariableRefs(ByteString& text,
                          const std::function<void(const char*, size_t, ByteString&)>& value) {
   // Most texts hold no reference at all: leave before setting anything up.
-  if (FindFirstByte(text.c_str(), ']') == nullptr) return;
+  if (FindFirstByte(text.c_str(), ']') == nullptr) return true;
   // Each "]" of the original text, found by one pass over it, pairs with the last "[" before it
   // in the text as expanded so far (values included), read as characters from the start. That
   // text is built once in `out`, with the open "[" positions on a stack, so every byte is read
@@ -147,21 +148,32 @@ void ReplaceVariableRefs(ByteString& text,
     opens.pop_back();
     value(out.c_str() + openAt + 1, out.size() - openAt - 1, replacement);
     out.Truncate(openAt);
+    if (openAt > kMaxExpandedLine || replacement.size() > kMaxExpandedLine - openAt) {
+      text.Clear();
+      return false;
+    }
     out.Append(replacement);
     // The text from the "[" on is new: it is read again from there.
     parsed = openAt;
     if (parseStopped && stopAt >= openAt) parseStopped = false;
   }
+  if (out.size() > kMaxExpandedLine || size - copied > kMaxExpandedLine - out.size()) {
+    text.Clear();
+    return false;
+  }
   out.Append(source + copied, size - copied);
   text = std::move(out);
+  return true;
 }
 
 void ExpandVariableRefs(ByteString& text, ScriptEvaluator& evaluator) {
   if (FindFirstByte(text.c_str(), ']') == nullptr) return;
   ByteString scratch;
-  ReplaceVariableRefs(text, [&](const char* reference, size_t length, ByteString& value) {
-    ReferenceValue(reference, length, evaluator, scratch, value);
-  });
+  bool fits =
+      ReplaceVariableRefs(text, [&](const char* reference, size_t length, ByteString& value) {
+        ReferenceValue(reference, length, evaluator, scratch, value);
+      });
+  if (!fits && evaluator.Errors()) evaluator.Errors()->ReportScriptError(msg::kExpandedLineTooLong);
 }
 
 const ByteString& ArgumentReader::Next() {

@@ -321,7 +321,7 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
   size_t filesRead = 0;
   for (size_t i = 0; i < fileList_.size(); ++i) {
     const ByteString& path = fileList_[i];
-    if (!files.ReadFile(path, source)) continue;
+    if (!files.ReadFileUpTo(path, kMaxScenarioFileSize, source)) continue;
     if (path.size() < prefix + extension_.size()) continue;
     // The code gets its room for all files at once, the files not yet read guessed from those
     // read so far: a guess too small costs one doubling, one too large only untouched memory.
@@ -435,7 +435,7 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
 
 bool ScenarioProgram::LoadCompiledFile(FileSystem& files, const ByteString& path) {
   ByteBuffer bytes;
-  if (!files.ReadFile(path, bytes)) return false;
+  if (!files.ReadFileUpTo(path, kMaxCompiledScenarioSize, bytes)) return false;
   return LoadCompiledBytes(bytes.data(), bytes.size());
 }
 

@@ -16,6 +16,10 @@ namespace tsumugi {
 
 constexpr uint8_t kArgumentSeparator = 0x02;
 constexpr uint8_t kFileEndMark = 0x01;
+// The largest scenario file and compiled scenario read; the biggest real games have a few
+// megabytes of scenario in all.
+constexpr size_t kMaxScenarioFileSize = size_t{64} << 20;
+constexpr size_t kMaxCompiledScenarioSize = size_t{256} << 20;
 
 struct LabelEntry {
   int32_t line = 0;     // 0-based line of the label within its file; 0 for a file start

@@ -13,6 +13,8 @@
 #                    (a written settings file pointing at it) and must give the same results;
 #                    such a game has no settings file of its own
 #   outside/         files put beside the game folder, for games that try to reach out of it
+#   memory_limit     the engine's address space in KiB (ulimit -v; not under the sanitizers)
+#   timeout          seconds CTest gives the test (default 60); slow: labelled slow
 # Whatever the game does, nothing may be written beside its folder.
 set -u
 engine=$(realpath "$1")
@@ -26,6 +28,8 @@ extra=()
 [ -f "$dir/input.txt" ] && extra+=(--input "$dir/input.txt")
 until=600000
 [ -f "$dir/until" ] && until=$(cat "$dir/until")
+limit=
+[ -f "$dir/memory_limit" ] && [ "${TSUMUGI_SANITIZED:-0}" != 1 ] && limit=$(cat "$dir/memory_limit")
 want_status=0
 [ -f "$dir/expected.status" ] && want_status=$(cat "$dir/expected.status")
 
@@ -37,7 +41,9 @@ check() {  # label game-folder
   [ -f "$dir/expected.audio" ] && logs+=(--audio-log "$work/audio")
   local before
   before=$(cd "$work" && ls -A outside 2>/dev/null | sort | md5sum)
-  (cd "$work" && "$engine" --headless --until "$until" --dump-vars "$work/vars" "${extra[@]}" \
+  [ -f "$dir/expected.vars" ] && logs+=(--dump-vars "$work/vars")
+  (cd "$work" && { [ -z "$limit" ] || ulimit -v "$limit"; } &&
+    "$engine" --headless --until "$until" "${extra[@]}" \
       "${logs[@]}" "$game" >"$work/stdout" 2>"$work/stderr")
   local status=$?
   if [ "$status" != "$want_status" ]; then

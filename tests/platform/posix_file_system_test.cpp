@@ -118,5 +118,17 @@ TEST_F(Confinement, AnAllowedFolderMayBeReachedToo) {
   EXPECT_EQ(files_.Classify(ByteString("..\\elsewhere")), PathKind::Missing);
 }
 
+TEST_F(Confinement, AFileLargerThanItsKindAllowsIsRefusedBeforeItIsRead) {
+  // A sparse file of 6 GiB takes no room on the disk; read whole it would take 6 GiB of memory.
+  fs::path big = game_ / "data" / "big.bmp";
+  std::ofstream(big).close();
+  fs::resize_file(big, uint64_t{6} << 30);
+  ByteBuffer bytes;
+  EXPECT_FALSE(files_.ReadFileUpTo(ByteString("data\\big.bmp"), size_t{256} << 20, bytes));
+  EXPECT_EQ(bytes.capacity(), 0u) << "nothing was allocated for it";
+  EXPECT_TRUE(files_.ReadFileUpTo(ByteString("data\\pic.bmp"), 6, bytes));
+  EXPECT_FALSE(files_.ReadFileUpTo(ByteString("data\\pic.bmp"), 5, bytes));
+}
+
 }  // namespace
 }  // namespace tsumugi

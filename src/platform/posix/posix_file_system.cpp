@@ -223,12 +223,17 @@ bool PosixFileSystem::Identify(const ByteString& path, FileIdentity& out) {
 }
 
 bool PosixFileSystem::ReadFile(const ByteString& path, ByteBuffer& out) {
+  return ReadFileUpTo(path, SIZE_MAX, out);
+}
+
+bool PosixFileSystem::ReadFileUpTo(const ByteString& path, size_t maxSize, ByteBuffer& out) {
   std::string host = Resolve(path);
   if (host.empty()) return false;
   int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) > maxSize) {
     ::close(fd);
     return false;
   }
@@ -246,6 +251,12 @@ bool PosixFileSystem::ReadFile(const ByteString& path, ByteBuffer& out) {
       return false;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (static_cast<size_t>(n) > maxSize - out.size()) {
+      ::close(fd);
+      out.Free();
+      return false;
+    }
     out.Append(chunk, static_cast<size_t>(n));
   }
   ::close(fd);

@@ -16,6 +16,7 @@ class PosixFileSystem : public FileSystem {
 
   PathKind Classify(const ByteString& path) override;
   bool ReadFile(const ByteString& path, ByteBuffer& out) override;
+  bool ReadFileUpTo(const ByteString& path, size_t maxSize, ByteBuffer& out) override;
   bool ListFolder(const ByteString& path, std::vector<FolderEntry>& out) override;
   bool SetWorkingDirectory(const ByteString& path) override;
   bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) override;
