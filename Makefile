@@ -1,9 +1,9 @@
-# make run: play the demo game.  make test: build and run every test.
+# make run: play the demo game.  make test: build and run every test.  make package: a .deb.
 # Both install what is missing first (scripts/setup).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PRESET ?= release
 
-.PHONY: all setup configure build run test asan-test bench clean
+.PHONY: all setup configure build run test asan-test bench package install clean
 
 all: build
 
@@ -27,6 +27,14 @@ asan-test: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS) -LE slow
+
+# A Debian package of the build (build/$(PRESET)/tsumugi_*.deb), and an install under PREFIX.
+package: build
+	cd build/$(PRESET) && cpack -G DEB
+
+PREFIX ?= /usr/local
+install: build
+	cmake --install build/$(PRESET) --prefix $(PREFIX)
 
 bench: build
 	@for b in build/$(PRESET)/bench/bench_*; do echo "== $$b"; $$b; done

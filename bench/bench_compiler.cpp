@@ -1,6 +1,7 @@
 // Scenario compiling speed over a generated game of about 24 MB of Shift-JIS scenario text, next
 // to two baselines over the same bytes: a plain copy that steps over double-byte pairs, and a
-// copy of each line found with memchr. The goal for compiling is 500 MB/s or more.
+// copy of each line found with memchr. The goal for compiling is 500 MB/s or more, also for
+// folders of 100 MB and 1 GB, which are compiled beside a plain read of the same files.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -255,6 +257,82 @@ void BM_MemchrPerLine(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.totalBytes));
 }
 BENCHMARK(BM_MemchrPerLine)->Unit(benchmark::kMillisecond);
+
+// A folder of `megabytes` MB: the corpus's files over and over, in 16 subfolders.
+class ScaleFolder {
+ public:
+  explicit ScaleFolder(int megabytes) : megabytes_(megabytes) {
+    const Corpus& corpus = GetCorpus();
+    root_ = fs::temp_directory_path() / ("tsumugi_bench_compiler_" + std::to_string(getpid()) +
+                                         "_" + std::to_string(megabytes));
+    const size_t target = static_cast<size_t>(megabytes) << 20;
+    for (size_t i = 0; bytes_ < target; ++i) {
+      const std::string& text = corpus.sources[i % corpus.sources.size()];
+      fs::path folder = root_ / "data" / ("part" + std::to_string(i % 16));
+      if (i < 16) fs::create_directories(folder);
+      std::ofstream(folder / ("scene" + std::to_string(i) + ".txt"), std::ios::binary)
+          .write(text.data(), static_cast<std::streamsize>(text.size()));
+      bytes_ += text.size();
+      paths_.emplace_back("data\\part" + std::to_string(i % 16) + "\\scene" + std::to_string(i) +
+                          ".txt");
+    }
+  }
+  ~ScaleFolder() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  int megabytes() const { return megabytes_; }
+  const fs::path& root() const { return root_; }
+  size_t bytes() const { return bytes_; }
+  const std::vector<tsumugi::ByteString>& paths() const { return paths_; }
+
+ private:
+  int megabytes_;
+  fs::path root_;
+  size_t bytes_ = 0;
+  std::vector<tsumugi::ByteString> paths_;
+};
+
+// One folder at a time: the next size replaces it, so that 1 GB is never held twice.
+const ScaleFolder& GetScaleFolder(int megabytes) {
+  static std::unique_ptr<ScaleFolder> folder;
+  if (!folder || folder->megabytes() != megabytes) {
+    folder.reset();
+    folder = std::make_unique<ScaleFolder>(megabytes);
+  }
+  return *folder;
+}
+
+// range(0): megabytes; range(1): 0 compiles the folder, 1 only reads its files into one buffer.
+void BM_FolderAtScale(benchmark::State& state) {
+  const ScaleFolder& folder = GetScaleFolder(static_cast<int>(state.range(0)));
+  tsumugi::PosixFileSystem files;
+  files.SetWorkingDirectory(tsumugi::ByteString(folder.root().string()));
+  const bool compile = state.range(1) == 0;
+  for (auto _ : state) {
+    if (compile) {
+      tsumugi::ScenarioProgram program;
+      program.CompileFolder(files, "data", ".txt");
+      if (program.Labels().size() < folder.paths().size()) state.SkipWithError("files missing");
+      benchmark::DoNotOptimize(program.Code().data());
+    } else {
+      tsumugi::ByteBuffer source;
+      for (const tsumugi::ByteString& path : folder.paths()) {
+        files.ReadFile(path, source);
+        benchmark::DoNotOptimize(source.data());
+      }
+    }
+  }
+  state.SetLabel(compile ? "compile" : "read");
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * folder.bytes()));
+}
+BENCHMARK(BM_FolderAtScale)
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

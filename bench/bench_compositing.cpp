@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/colour_tables.h"
 #include "gfx/compositing_kernels.h"
 #include "gfx/reference_compositing.h"
 #include "gfx/surface.h"
@@ -64,7 +63,6 @@ Frames& GetFrames() {
         f->spriteSrc.Alpha()[y * kWidth + x] = static_cast<uint8_t>(a * 255.0);
       }
     }
-    BuildColourTables();
     return f;
   }();
   return *frames;
@@ -246,9 +244,9 @@ void Register(const std::string& name, Args&&... args) {
 
 int main(int argc, char** argv) {
   using namespace tsumugi;
-  const bool vectors = CompositingPathAvailable(CompositingPath::Avx2);
+  const CompositingPath best = FastestCompositingPath();
+  const bool vectors = best != CompositingPath::Portable;
   Register("FrameMemcpy", FrameMemcpy);
-  const CompositingPath best = vectors ? CompositingPath::Avx2 : CompositingPath::Portable;
   for (const Entry& e : Entries()) {
     Register(e.name + "/fast", RunOperation, e.fast, best);
     if (vectors) Register(e.name + "/portable", RunOperation, e.fast, CompositingPath::Portable);

@@ -12,10 +12,11 @@
 #include "app/main_loop.h"
 #include "commands/engine.h"
 #include "platform/common/game_folder.h"
-#include "platform/common/png_cursor_decoder.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/freetype/freetype_fonts.h"
+#include "platform/headless/headless_bundle.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/steady_clock.h"
+#include "platform/sdl/sdl_bundle.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -25,47 +26,67 @@ using Steady = std::chrono::steady_clock;
 
 const ByteString kGame(TSUMUGI_SOURCE_DIR "/tests/games/control_flow/game");
 
-// Notes when the first picture reached the window.
-template <typename Backend>
-class FirstFrame : public Backend {
+// One rasterizer for every round: its start-up is not the game's.
+FreeTypeFontRasterizer& Fonts() {
+  static FreeTypeFontRasterizer fonts;
+  return fonts;
+}
+
+HostOptions Host(PosixFileSystem& files) {
+  HostOptions host;
+  host.files = &files;
+  host.fonts = &Fonts();
+  return host;
+}
+
+// The backend's window, noting when the first picture reached it.
+class FirstFrame : public Video {
  public:
-  using Backend::Backend;
+  explicit FirstFrame(Video& window) : window_(window) {}
+  bool CreateWindow(const ByteString& title, int32_t width, int32_t height) override {
+    return window_.CreateWindow(title, width, height);
+  }
+  void DestroyWindow() override { window_.DestroyWindow(); }
+  bool HasWindow() const override { return window_.HasWindow(); }
+  bool SetTitle(const ByteString& title) override { return window_.SetTitle(title); }
   void Present(const PixelView& image, const Rect& rect) override {
-    Backend::Present(image, rect);
+    window_.Present(image, rect);
     if (!shown) {
       shown = true;
       at = Steady::now();
     }
   }
+  FullScreenResult SetFullScreen(bool on) override { return window_.SetFullScreen(on); }
+  void Raise() override { window_.Raise(); }
+
   bool shown = false;
   Steady::time_point at;
+
+ private:
+  Video& window_;
 };
 
-template <typename Backend>
-double PlayToFirstFrame(Backend& backend, Clock& clock, Steady::time_point start) {
-  PosixFileSystem files;
-  PngCursorDecoder png;
-  Platform platform;
-  platform.files = &files;
-  platform.clock = &clock;
-  platform.dialogs = &backend;
-  platform.video = &backend;
-  platform.events = &backend;
-  platform.pointer = &backend;
-  platform.cursorPng = &png;
-  auto engine = std::make_unique<Engine>(platform);
+// Seconds from `start` to the first presented frame; negative when none came.
+double PlayToFirstFrame(PlatformBundle& bundle, PosixFileSystem& files, Steady::time_point start) {
+  FirstFrame window(*bundle.Services().video);
+  bundle.Services().video = &window;
+  auto engine = std::make_unique<Engine>(bundle.Services());
   engine->gameFolder = kGame;
   engine->settings.settingsFile = FindSettingsFile(files, kGame);
   RunApplication(*engine);
-  if (!backend.shown) return -1;
-  return std::chrono::duration<double>(backend.at - start).count();
+  engine.reset();
+  if (!window.shown) return -1;
+  return std::chrono::duration<double>(window.at - start).count();
 }
 
 void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     Steady::time_point start = Steady::now();
-    FirstFrame<HeadlessPlatform> headless;
-    double seconds = PlayToFirstFrame(headless, headless, start);
+    PosixFileSystem files;
+    HeadlessOptions options;
+    options.host = Host(files);
+    HeadlessBundle headless(options);
+    double seconds = PlayToFirstFrame(headless, files, start);
     if (seconds < 0) {
       state.SkipWithError("no frame was presented");
       break;
@@ -79,14 +100,17 @@ void BM_WindowStartToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     // From before SDL starts: the library, the X connection, the window and its renderer.
     Steady::time_point start = Steady::now();
-    SteadyClock clock;
-    FirstFrame<SdlPlatform> sdl(1, clock);
+    PosixFileSystem files;
+    SdlOptions options;
+    options.host = Host(files);
+    options.scale = 1;
+    SdlBundle sdl(options);
     std::string error;
-    if (!sdl.Init(error)) {
+    if (!sdl.Start(error)) {
       state.SkipWithError(error.c_str());
       break;
     }
-    double seconds = PlayToFirstFrame(sdl, clock, start);
+    double seconds = PlayToFirstFrame(sdl, files, start);
     if (seconds < 0) {
       state.SkipWithError("no window (is there an X server? try xvfb-run)");
       break;

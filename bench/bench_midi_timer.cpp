@@ -1,6 +1,7 @@
 // The MIDI player on the real 1 ms timer: how far each message's send time lies from the song's
 // ideal schedule (median, 99th percentile and worst, goal: under 1.5 ms at the 99th), and the
-// share of one CPU the timer thread takes while a song plays.
+// share of one CPU the timer thread takes while a song plays; idle and with every core busy, beside
+// a plain clock_nanosleep loop in the same run.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -77,7 +78,71 @@ double ProcessCpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// Every core kept busy with ordinary work for as long as it lives.
+class BusyCores {
+ public:
+  explicit BusyCores(bool on) {
+    if (!on) return;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+      threads_.emplace_back([this] {
+        volatile uint64_t x = 0;
+        while (!stop_.load(std::memory_order_relaxed)) x = x + 1;
+      });
+    }
+  }
+  ~BusyCores() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::vector<std::thread> threads_;
+};
+
+void ReportErrors(benchmark::State& state, std::vector<double>& errors) {
+  std::sort(errors.begin(), errors.end());
+  auto at = [&](double q) {
+    return errors.empty() ? 0.0
+                          : errors[static_cast<size_t>(q * static_cast<double>(errors.size() - 1))];
+  };
+  state.counters["median_error_ms"] = at(0.5);
+  state.counters["p99_error_ms"] = at(0.99);
+  state.counters["max_error_ms"] = errors.empty() ? 0.0 : errors.back();
+}
+
+// The yardstick: a plain thread sleeping with clock_nanosleep to each millisecond boundary for 3
+// seconds, at its ordinary priority; its lateness is the error. range(0): every core busy.
+void BM_PlainNanosleepLoop(benchmark::State& state) {
+  BusyCores busy(state.range(0) != 0);
+  std::vector<double> errors;
+  for (auto _ : state) {
+    std::thread sleeper([&errors] {
+      timespec next{};
+      clock_gettime(CLOCK_MONOTONIC, &next);
+      for (int i = 0; i < 3000; ++i) {
+        next.tv_nsec += 1000000;
+        if (next.tv_nsec >= 1000000000) {
+          next.tv_nsec -= 1000000000;
+          ++next.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        errors.push_back(static_cast<double>(now.tv_sec - next.tv_sec) * 1e3 +
+                         static_cast<double>(now.tv_nsec - next.tv_nsec) * 1e-6);
+      }
+    });
+    sleeper.join();
+  }
+  ReportErrors(state, errors);
+  state.SetLabel(state.range(0) ? "every core busy" : "idle");
+}
+BENCHMARK(BM_PlainNanosleepLoop)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// range(0): messages; range(1): every core busy.
 void BM_MidiTimerSchedule(benchmark::State& state) {
+  BusyCores busy(state.range(1) != 0);
   const int messages = static_cast<int>(state.range(0));
   std::vector<uint32_t> ticks;
   std::vector<uint8_t> song = MakeSong(messages, ticks);
@@ -110,20 +175,15 @@ void BM_MidiTimerSchedule(benchmark::State& state) {
     }
   }
 
-  std::sort(errors.begin(), errors.end());
-  auto at = [&](double q) {
-    return errors.empty() ? 0.0
-                          : errors[static_cast<size_t>(q * static_cast<double>(errors.size() - 1))];
-  };
-  state.counters["median_error_ms"] = at(0.5);
-  state.counters["p99_error_ms"] = at(0.99);
-  state.counters["max_error_ms"] = errors.empty() ? 0.0 : errors.back();
+  ReportErrors(state, errors);
+  state.SetLabel(state.range(1) ? "every core busy" : "idle");
   state.counters["timer_cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
 }
 // About 3 and 10 seconds of music.
 BENCHMARK(BM_MidiTimerSchedule)
-    ->Arg(400)
-    ->Arg(1300)
+    ->Args({400, 0})
+    ->Args({1300, 0})
+    ->Args({1300, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -7,26 +7,29 @@
 #include "app/main_loop.h"
 #include "commands/engine.h"
 #include "platform/common/game_folder.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/freetype/freetype_fonts.h"
+#include "platform/headless/headless_bundle.h"
 #include "platform/posix/posix_file_system.h"
 
 namespace {
 
 using namespace tsumugi;
 
+// One rasterizer for every round: its start-up is not the game's.
+FreeTypeFontRasterizer& Fonts() {
+  static FreeTypeFontRasterizer fonts;
+  return fonts;
+}
+
 void BM_HeadlessGameStartToEnd(benchmark::State& state) {
   const ByteString folder(TSUMUGI_SOURCE_DIR "/tests/games/control_flow/game");
   for (auto _ : state) {
     PosixFileSystem files;
-    HeadlessPlatform headless;
-    Platform platform;
-    platform.files = &files;
-    platform.clock = &headless;
-    platform.dialogs = &headless;
-    platform.video = &headless;
-    platform.events = &headless;
-    platform.pointer = &headless;
-    auto engine = std::make_unique<Engine>(platform);
+    HeadlessOptions options;
+    options.host.files = &files;
+    options.host.fonts = &Fonts();
+    HeadlessBundle bundle(options);
+    auto engine = std::make_unique<Engine>(bundle.Services());
     engine->gameFolder = folder;
     engine->settings.settingsFile = FindSettingsFile(files, folder);
     int status = RunApplication(*engine);

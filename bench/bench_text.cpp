@@ -8,9 +8,9 @@
 
 #include "base/text_encoding.h"
 #include "commands/engine.h"
-#include "gfx/colour_tables.h"
+#include "gfx/compositing_kernels.h"
 #include "platform/freetype/freetype_fonts.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_bundle.h"
 #include "text/message_window.h"
 
 namespace {
@@ -31,7 +31,7 @@ std::string PageText() {
 }
 
 void BM_PageCharacterByCharacter(benchmark::State& state) {
-  BuildColourTables();
+  SetCompositingPath(FastestCompositingPath());
   const int32_t magnification = static_cast<int32_t>(state.range(0));
   Surface screen, display;
   screen.Create(640, 480);
@@ -67,11 +67,10 @@ void BM_PageCharacterByCharacter(benchmark::State& state) {
 BENCHMARK(BM_PageCharacterByCharacter)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 void BM_CurTextOfFortyLines(benchmark::State& state) {
-  HeadlessPlatform headless;
-  Platform platform;
-  platform.clock = &headless;
-  platform.fonts = &Fonts();
-  auto engine = std::make_unique<Engine>(platform);
+  HeadlessOptions options;
+  options.host.fonts = &Fonts();
+  HeadlessBundle bundle(options);
+  auto engine = std::make_unique<Engine>(bundle.Services());
   Surface display;
   display.Create(640, 480);
   MessageWindow& window = engine->text.window;

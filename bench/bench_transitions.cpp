@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/colour_tables.h"
+#include "gfx/compositing_kernels.h"
 #include "gfx/surface.h"
 #include "gfx/transition.h"
 
@@ -93,7 +93,7 @@ BENCHMARK(BM_TransitionWholeRun)
 }  // namespace
 
 int main(int argc, char** argv) {
-  tsumugi::BuildColourTables();
+  tsumugi::SetCompositingPath(tsumugi::FastestCompositingPath());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -5,36 +5,12 @@
 #include <map>
 #include <string>
 
+#include "support/memory_file_system.h"
 #include "vars/save_file.h"
 
 namespace {
 
 using namespace tsumugi;
-
-class OneFile : public FileSystem {
- public:
-  OneFile(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  PathKind Classify(const ByteString&) override { return PathKind::File; }
-  bool ReadFile(const ByteString&, ByteBuffer& out) override {
-    out.Assign(data_, size_);
-    return true;
-  }
-  bool ListFolder(const ByteString&, std::vector<FolderEntry>&) override { return false; }
-  bool SetWorkingDirectory(const ByteString&) override { return false; }
-  bool WriteFileAtomically(const ByteString&, const uint8_t* data, size_t size) override {
-    written_.Assign(data, size);
-    return true;
-  }
-  void UseWritten() {
-    data_ = written_.data();
-    size_ = written_.size();
-  }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-  ByteBuffer written_;
-};
 
 using Snapshot = std::pair<std::map<std::string, int32_t>, std::map<std::string, std::string>>;
 
@@ -64,7 +40,8 @@ VariableStore Declared() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ByteString path = "data\\fuzz.sav";
-  OneFile file(data, size);
+  testing::MemoryFileSystem file;
+  file.Add(std::string(path.view()), std::vector<uint8_t>(data, data + size));
   SaveImage image;
   const bool valid = ParseSaveImage(data, size, image) == SaveImageError::None;
 
@@ -93,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (valid) {
     const Snapshot loaded = Take(store);
     Check(SaveAll(store, file, path));
-    file.UseWritten();
     VariableStore again;
     Check(LoadAll(again, file, path));
     Check(Take(again) == loaded);

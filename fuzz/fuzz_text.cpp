@@ -13,42 +13,14 @@
 #include "commands/engine.h"
 #include "commands/interpreter.h"
 #include "commands/run_state.h"
-#include "gfx/colour_tables.h"
 #include "platform/freetype/freetype_fonts.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_bundle.h"
 #include "platform/message_queue.h"
+#include "support/memory_file_system.h"
 
 namespace {
 
 using namespace tsumugi;
-
-// start.txt is the input; nothing else exists.
-class OneFile : public FileSystem {
- public:
-  explicit OneFile(std::string bytes) : bytes_(std::move(bytes)) {}
-  PathKind Classify(const ByteString& path) override {
-    if (path == "data") return PathKind::Folder;
-    return path == "data\\start.txt" ? PathKind::File : PathKind::Missing;
-  }
-  bool ReadFile(const ByteString& path, ByteBuffer& out) override {
-    if (path != "data\\start.txt") return false;
-    out.Assign(bytes_.data(), bytes_.size());
-    return true;
-  }
-  bool ListFolder(const ByteString& path, std::vector<FolderEntry>& out) override {
-    out.clear();
-    if (path != "data" && path != "data\\") return false;
-    FolderEntry entry;
-    entry.name = "start.txt";
-    out.push_back(entry);
-    return true;
-  }
-  bool SetWorkingDirectory(const ByteString&) override { return true; }
-  bool WriteFileAtomically(const ByteString&, const uint8_t*, size_t) override { return false; }
-
- private:
-  std::string bytes_;
-};
 
 class Silent : public Dialogs {
  public:
@@ -66,19 +38,17 @@ FreeTypeFontRasterizer& Fonts() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
-  BuildColourTables();
-  OneFile files(std::string(reinterpret_cast<const char*>(data), size));
-  HeadlessPlatform headless;
+  // start.txt is the input; nothing else exists.
+  testing::MemoryFileSystem files;
+  files.Add("data\\start.txt", std::vector<uint8_t>(data, data + size));
+  HeadlessOptions options;
+  options.host.files = &files;
+  options.host.fonts = &Fonts();
+  HeadlessBundle bundle(options);
+  HeadlessPlatform& headless = bundle.Backend();
   Silent dialogs;
-  Platform platform;
-  platform.clock = &headless;
-  platform.dialogs = &dialogs;
-  platform.video = &headless;
-  platform.events = &headless;
-  platform.pointer = &headless;
-  platform.files = &files;
-  platform.fonts = &Fonts();
-  auto engine = std::make_unique<Engine>(platform);
+  bundle.Services().dialogs = &dialogs;
+  auto engine = std::make_unique<Engine>(bundle.Services());
   Engine& e = *engine;
   if (!LoadSettingsAndScenario(e)) return 0;
   e.gfx.display.Create(640, 480);

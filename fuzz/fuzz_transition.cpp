@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gfx/compositing_kernels.h"
 #include "gfx/polygon_region.h"
 #include "gfx/surface.h"
 #include "gfx/transition.h"
@@ -78,6 +79,7 @@ void FuzzRegion(Reader& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  SetCompositingPath(FastestCompositingPath());
   Reader in{data, size};
   if (size > 0 && (data[0] & 1)) {
     FuzzStep(in);

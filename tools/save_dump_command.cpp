@@ -1,13 +1,11 @@
-#include "tool_commands.h"
-
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/text_encoding.h"
+#include "host_files.h"
+#include "tool_commands.h"
 #include "vars/save_file.h"
 
 namespace tsumugi {
@@ -18,20 +16,14 @@ namespace {
 std::string Printable(const ByteString& text) { return Cp932ToOneLineUtf8(text.view()); }
 
 int Dump(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read the file\n", path);
-    return 1;
-  }
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  std::vector<uint8_t> bytes;
+  if (!ReadHostFile(path, bytes)) {
     std::fprintf(stderr, "%s: cannot read the file\n", path);
     return 1;
   }
   SaveImage image;
   size_t where = 0;
-  SaveImageError error =
-      ParseSaveImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, &where);
+  SaveImageError error = ParseSaveImage(bytes.data(), bytes.size(), image, &where);
   if (error != SaveImageError::None) {
     std::fprintf(stderr, "%s: damaged save file (%s, at byte %zu)\n", path,
                  DescribeSaveImageError(error), where);

@@ -15,5 +15,12 @@ int RunSaveCommand(int argc, char** argv);
 // "FILE:LINE: error: message" or "...: warning: ...", as UTF-8, then the count.
 // Exit status: 0 no error (warnings allowed), 1 errors found, 2 bad usage or no such game.
 int RunLint(int argc, char** argv);
+// pack IN OUT.dpa: any file as a packed file that the engine unpacks back byte for byte.
+// unpack IN.dpa OUT: a packed file's contents; damaged ones are refused and nothing is written.
+// k16 [--quantize] IN OUT: K16 to PNG or PNG to K16 as the extensions say.
+// Exit status of each: 0 done, 1 a file that cannot be read, written or converted, 2 bad usage.
+int RunPack(int argc, char** argv);
+int RunUnpack(int argc, char** argv);
+int RunK16(int argc, char** argv);
 
 }  // namespace tsumugi

@@ -62,10 +62,13 @@ int RunCompile(int argc, char** argv) {
     return 1;
   }
 
-  ByteBuffer out;
-  program.WriteCompiledFile(out);
+  ByteBuffer index;
+  program.WriteCompiledIndex(index);
   std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  file.write(reinterpret_cast<const char*>(index.data()),
+             static_cast<std::streamsize>(index.size()));
+  file.write(reinterpret_cast<const char*>(program.Code().data()),
+             static_cast<std::streamsize>(program.Code().size()));
   file.close();
   if (!file) {
     std::fprintf(stderr, "compile: cannot write %s\n", argv[2]);

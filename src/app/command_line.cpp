@@ -1,7 +1,10 @@
 #include "app/command_line.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/version.h"
 
 namespace tsumugi {
 
@@ -35,7 +38,10 @@ const char* CommandLineUsage() {
          "  --soundfont FILE            General MIDI SoundFont for the synthesizer\n"
          "  --midi-port PORT            send MIDI to an ALSA sequencer port instead\n"
          "  --plugin-folder DIR         load native picture plug-ins (*.spi) from DIR, which\n"
-         "                              must lie outside the game folder\n";
+         "                              must lie outside the game folder\n"
+         "  --version                   print the version and stop\n"
+         "  --help, -h                  print this list and stop\n"
+         "Without GAME the demo game is played.\n";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
@@ -116,8 +122,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
       if (!value(v)) return false;
       out.pluginFolder = v;
     } else if (arg == "--help" || arg == "-h") {
-      error = "";
-      return false;
+      out.showHelp = true;
+    } else if (arg == "--version") {
+      out.showVersion = true;
     } else if (!arg.empty() && arg[0] == '-') {
       error = "unknown option " + arg;
       return false;
@@ -129,6 +136,24 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     }
   }
   return true;
+}
+
+int AnswerCommandLine(int argc, const char* const* argv, CommandLine& out) {
+  std::string error;
+  if (!ParseCommandLine(argc, argv, out, error)) {
+    std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
+    std::fputs(CommandLineUsage(), stderr);
+    return 1;
+  }
+  if (out.showHelp) {
+    std::fputs(CommandLineUsage(), stdout);
+    return 0;
+  }
+  if (out.showVersion) {
+    std::printf("%s\n", VersionLine("tsumugi").c_str());
+    return 0;
+  }
+  return -1;
 }
 
 }  // namespace tsumugi

@@ -8,11 +8,11 @@
 namespace tsumugi {
 
 struct CommandLine {
-  std::string game;  // a game folder or its settings .ini; empty: the demo game
+  std::string game;        // a game folder or its settings .ini; empty: the demo game
   int32_t forceStyle = 0;  // 1 --window, 2 --fullscreen
   int32_t scale = 0;       // 0: the largest that fits
   bool logOn = false;
-  std::string logFile;     // "-" for stderr
+  std::string logFile;  // "-" for stderr
   bool headless = false;
   std::string inputFile;
   bool hasUntil = false;
@@ -31,10 +31,15 @@ struct CommandLine {
   std::string soundFont;
   std::string midiPort;
   std::string pluginFolder;  // native picture plug-ins; empty: none are loaded
+  bool showHelp = false;     // --help: print the usage on stdout and stop
+  bool showVersion = false;  // --version: print the version on stdout and stop
 };
 
 // False with a message in `error` for an unknown option or a bad value.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
 const char* CommandLineUsage();
+// What --help and --version ask for, or a bad command line: prints it and returns the exit
+// status, or returns -1 when the game is to be played.
+int AnswerCommandLine(int argc, const char* const* argv, CommandLine& out);
 
 }  // namespace tsumugi

@@ -5,7 +5,7 @@
 #include "base/messages.h"
 #include "commands/engine.h"
 #include "commands/interpreter.h"
-#include "gfx/colour_tables.h"
+#include "gfx/compositing_kernels.h"
 
 namespace tsumugi {
 
@@ -210,6 +210,7 @@ int RunApplication(Engine& e) {
 
 int32_t Init(Engine& e, int& status) {
   status = 1;
+  SetCompositingPath(FastestCompositingPath());
   // A recorded session starts from a known seed, so that its replay draws the same numbers.
   if (e.platform.recorder && !e.options.hasSeed) {
     e.options.hasSeed = true;
@@ -226,7 +227,6 @@ int32_t Init(Engine& e, int& status) {
     return 1;
   }
 
-  BuildColourTables();
   const int32_t width = e.app.screenWidth, height = e.app.screenHeight;
   e.gfx.display.Create(width, height);
   e.gfx.back.Create(width, height);

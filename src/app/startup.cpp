@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
+#include "base/ascii.h"
 #include "base/messages.h"
 #include "base/paths.h"
+#include "base/text_encoding.h"
 #include "commands/app_commands.h"
 #include "commands/config_script.h"
 #include "commands/engine.h"
@@ -14,11 +16,41 @@ namespace tsumugi {
 
 namespace {
 
-bool EqualsIgnoringCase(const ByteString& a, const char* b) {
-  ByteString x(a), y(b);
-  x.LowercaseAscii();
-  y.LowercaseAscii();
-  return x == y;
+// An engine path as the user finds it on disk: UTF-8, "/"-separated, inside the game folder
+// unless it names a drive or the root.
+std::string ShownPath(const Engine& e, const ByteString& path) {
+  std::string shown = Cp932ToUtf8(path.view());
+  for (char& c : shown) {
+    if (c == '\\') c = '/';
+  }
+  const bool absolute =
+      (shown.size() >= 2 && shown[1] == ':') || (!shown.empty() && shown[0] == '/');
+  if (absolute) return shown;
+  std::string folder(e.gameFolder.c_str());
+  return shown.empty() ? folder : folder + "/" + shown;
+}
+
+void ExplainMissingScenario(Engine& e) {
+  const Settings& s = e.settings;
+  if (s.settingsFile.empty()) {
+    e.Notify("not a game folder: " + std::string(e.gameFolder.c_str()) +
+             " (no settings file, and no scenario folder `" + Cp932ToUtf8(s.scenarioPath.view()) +
+             "` holding `start" + Cp932ToUtf8(s.scenarioExtension.view()) + "`)");
+  } else {
+    e.Notify("no scenario folder or file " + ShownPath(e, s.scenarioPath) +
+             " (named by [Scenario] Path in " + ShownPath(e, s.settingsFile) + ")");
+  }
+}
+
+void ExplainMissingStart(Engine& e, PathKind scenario) {
+  const std::string where = ShownPath(e, e.settings.scenarioPath);
+  if (scenario == PathKind::File) {
+    e.Notify("the compiled scenario " + where +
+             " cannot be read or has no label `start` (tsumugi-tool compile writes one)");
+  } else {
+    e.Notify("no file `start" + Cp932ToUtf8(e.settings.scenarioExtension.view()) +
+             "` in the scenario folder " + where + ": the game starts there");
+  }
 }
 
 }  // namespace
@@ -37,7 +69,7 @@ bool LoadSettingsAndScenario(Engine& e) {
   pictures.files = e.platform.files;
   pictures.codecs = e.platform.codecs;
   pictures.plugins = e.platform.plugins;
-  SetPictureServices(pictures);
+  e.gfx.imageCache->SetServices(pictures);
   e.gfx.imageCache->SetCapacity(2);
 
   e.interp.subroutines.Reserve(20);
@@ -45,6 +77,7 @@ bool LoadSettingsAndScenario(Engine& e) {
 
   switch (e.platform.files->Classify(e.settings.scenarioPath)) {
     case PathKind::Missing:
+      ExplainMissingScenario(e);
       e.platform.dialogs->ShowMessage(ByteString(msg::kInvalidScenarioPath), ByteString());
       return false;
     case PathKind::File:
@@ -76,8 +109,13 @@ bool StartScenario(Engine& e) {
   wave_sound::WarmUp(e.platform.wave);
 
   if (!e.program.JumpToLabel(ByteString("start"))) {
+    ExplainMissingStart(e, e.platform.files->Classify(e.settings.scenarioPath));
     e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
     return false;
+  }
+  if (e.program.AtFileEnd()) {
+    e.Notify("warning: `start` has no line to run, so the game ends at once (" +
+             ShownPath(e, e.settings.scenarioPath) + ")");
   }
 
   IniFile ini;
@@ -86,9 +124,9 @@ bool StartScenario(Engine& e) {
   bool fullScreen = false;
   if (e.options.forceStyle != 0) {
     fullScreen = e.options.forceStyle == 2;
-  } else if (EqualsIgnoringCase(style, "FullScreen")) {
+  } else if (EqualsIgnoringAsciiCase(style.view(), "FullScreen")) {
     fullScreen = true;
-  } else if (EqualsIgnoringCase(style, "User")) {
+  } else if (EqualsIgnoringAsciiCase(style.view(), "User")) {
     ByteString caption = ini.Get("Dialog", "Caption", "", 255);
     ByteString text = ini.Get("Dialog", "Text", msg::kFullScreenQuestion, 255);
     fullScreen = e.platform.dialogs->AskYesNo(text, caption);

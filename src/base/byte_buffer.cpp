@@ -1,6 +1,8 @@
 #include "base/byte_buffer.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace tsumugi {
 
@@ -11,6 +13,16 @@ ByteBuffer& ByteBuffer::operator=(const ByteBuffer& other) {
   return *this;
 }
 
+void ByteBuffer::FreeBytes::operator()(uint8_t* p) const { std::free(p); }
+
+void ByteBuffer::Reallocate(size_t capacity) {
+  void* moved = std::realloc(data_.get(), capacity);
+  if (!moved) throw std::bad_alloc();
+  (void)data_.release();
+  data_.reset(static_cast<uint8_t*>(moved));
+  capacity_ = capacity;
+}
+
 bool ByteBuffer::Reserve(size_t total) {
   if (total <= capacity_) return true;
   size_t capacity = 1024;
@@ -18,10 +30,7 @@ bool ByteBuffer::Reserve(size_t total) {
     if (capacity > (SIZE_MAX >> 1)) return false;
     capacity <<= 1;
   }
-  std::unique_ptr<uint8_t[]> grown(new uint8_t[capacity]);
-  if (size_) std::memcpy(grown.get(), data_.get(), size_);
-  data_ = std::move(grown);
-  capacity_ = capacity;
+  Reallocate(capacity);
   return true;
 }
 
@@ -50,7 +59,7 @@ void ByteBuffer::Append(const void* bytes, size_t n) {
 
 void ByteBuffer::AppendByte(uint8_t byte) {
   Reserve(size_ + 1);
-  data_[size_++] = byte;
+  data_.get()[size_++] = byte;
 }
 
 void ByteBuffer::AppendU32(uint32_t value) {
@@ -70,7 +79,7 @@ void ByteBuffer::Resize(size_t n) {
 void ByteBuffer::MaskRange(size_t offset, size_t n, uint8_t mask) {
   if (offset >= size_) return;
   size_t end = n > size_ - offset ? size_ : offset + n;
-  for (size_t i = offset; i < end; ++i) data_[i] ^= mask;
+  for (size_t i = offset; i < end; ++i) data_.get()[i] ^= mask;
 }
 
 void ByteBuffer::ShrinkToFit() {
@@ -79,10 +88,7 @@ void ByteBuffer::ShrinkToFit() {
     Free();
     return;
   }
-  std::unique_ptr<uint8_t[]> exact(new uint8_t[size_]);
-  std::memcpy(exact.get(), data_.get(), size_);
-  data_ = std::move(exact);
-  capacity_ = size_;
+  Reallocate(size_);
 }
 
 void ByteBuffer::Free() {

@@ -65,6 +65,10 @@ void Engine::DebugLog(const char* text) {
   platform.log->Write(line);
 }
 
+void Engine::Notify(const std::string& line) {
+  if (platform.notices) platform.notices->Write(line);
+}
+
 void Engine::DebugLogValue(int32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", value);

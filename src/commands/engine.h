@@ -121,6 +121,8 @@ class Engine : public SystemVariableSource, public ScriptErrorSink {
   // Internal failures that are not the author's fault; silent unless the log is on.
   void DebugLog(const char* text);
   void DebugLogValue(int32_t value);
+  // One English line for the user at the terminal (UTF-8), whatever the log says.
+  void Notify(const std::string& line);
   // The ".end"-style stop: ask the main window to close.
   void CloseMainWindow(bool destroyNow);
 

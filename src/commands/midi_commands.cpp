@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "commands/engine.h"
+#include "gfx/resource_file.h"
 
 namespace tsumugi {
 
@@ -17,8 +18,9 @@ bool CommandMid(Engine& e) {
   }
   ByteBuffer file;
   ByteString path;
+  // Songs, like pictures, may be shipped packed or under the ".dpa" name.
   if (MediaFilePath(name, e.settings.dataPath, ".mid", path)) {
-    e.platform.files->ReadFileUpTo(path, MidiPlayer::kMaxFileSize, file);
+    ReadResourceFile(*e.platform.files, path, file, MidiPlayer::kMaxFileSize);
   }
   bool loop = args.IntArgument() != 0;
   if (!player) return true;

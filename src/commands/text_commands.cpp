@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "base/integer_arithmetic.h"
+#include "base/messages.h"
 #include "base/parse_colour.h"
 #include "base/sjis.h"
 #include "commands/engine.h"
 #include "commands/staging.h"
 #include "commands/text_display.h"
 #include "gfx/surface_names.h"
-#include "text/text_messages.h"
 
 namespace tsumugi {
 

@@ -36,7 +36,7 @@ void LoadMark(Engine& e, const ByteString& name, std::unique_ptr<Surface>& pictu
   if (!MediaFilePath(name, e.settings.dataPath, ".bmp", path)) return;
   // A picture that does not load leaves the previous one; nothing is reported.
   auto loaded = std::make_unique<Surface>();
-  if (loaded->LoadImage(path)) picture = std::move(loaded);
+  if (loaded->LoadImage(e.gfx.imageCache->services(), path)) picture = std::move(loaded);
 }
 
 }  // namespace

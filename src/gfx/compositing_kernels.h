@@ -1,6 +1,6 @@
 // The pixel loops behind the Surface operations, run on rectangles that are already clipped.
 // One set is portable C++; where the CPU has AVX2 a vector set with the same results is chosen
-// at run time.
+// at start-up.
 #pragma once
 
 #include <cstddef>
@@ -54,9 +54,12 @@ const CompositingKernels& PortableKernels();
 const CompositingKernels* Avx2Kernels();
 
 bool CompositingPathAvailable(CompositingPath path);
-// The kernels the operations use: the fastest the CPU runs, unless a test or benchmark chose.
+CompositingPath FastestCompositingPath();
+// The kernels the operations use: the portable ones until SetCompositingPath chooses.
 const CompositingKernels& ActiveKernels();
-// False (and nothing changed) when the CPU cannot run that path.
+// A start-up step (the application sets the fastest path before it draws), also taken by tests
+// and benchmarks to force one. Not for a moment when another thread may draw. False (and
+// nothing changed) when the CPU cannot run that path.
 bool SetCompositingPath(CompositingPath path);
 
 // The shrink pixel by pixel in row order, each pixel reading the surface as the ones before it

@@ -174,7 +174,9 @@ const CompositingKernels kPortable = {
     Alpha,      ShrinkKeyedScalar, BlendFill, AddFill,    SubtractFill,
 };
 
-const CompositingKernels* g_active = nullptr;
+// Portable until start-up chooses: set once on the main thread before any drawing, never chosen
+// behind a caller's back.
+const CompositingKernels* g_active = &kPortable;
 
 }  // namespace
 
@@ -206,12 +208,12 @@ bool CompositingPathAvailable(CompositingPath path) {
 #endif
 }
 
-const CompositingKernels& ActiveKernels() {
-  if (g_active == nullptr) {
-    g_active = CompositingPathAvailable(CompositingPath::Avx2) ? Avx2Kernels() : &kPortable;
-  }
-  return *g_active;
+CompositingPath FastestCompositingPath() {
+  return CompositingPathAvailable(CompositingPath::Avx2) ? CompositingPath::Avx2
+                                                         : CompositingPath::Portable;
 }
+
+const CompositingKernels& ActiveKernels() { return *g_active; }
 
 bool SetCompositingPath(CompositingPath path) {
   if (!CompositingPathAvailable(path)) return false;

@@ -12,7 +12,7 @@ const Surface* ImageCache::Lookup(const ByteString& path) {
   }
   uint32_t now = clock_.Now();
   auto picture = std::make_unique<Surface>();
-  if (!picture->LoadImage(path)) return nullptr;
+  if (!picture->LoadImage(services_, path)) return nullptr;
 
   Entry fresh{now, path, std::move(picture)};
   // Only a full cache evicts: a capacity lowered below the count lets it keep growing.

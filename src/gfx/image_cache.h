@@ -1,5 +1,6 @@
 // The decoded pictures of the picture commands, most recently used kept: a lookup by the exact
-// path decodes a picture only when it is not held already.
+// path decodes a picture only when it is not held already. It also holds the services every
+// picture of the engine is decoded with.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "gfx/picture_decoders.h"
 #include "gfx/surface.h"
 #include "platform/platform.h"
 
@@ -17,6 +19,10 @@ class ImageCache {
   explicit ImageCache(Clock& clock) : clock_(clock) {}
   ImageCache(const ImageCache&) = delete;
   ImageCache& operator=(const ImageCache&) = delete;
+
+  // Set at start-up, once the plug-in folder is known; until then nothing loads.
+  void SetServices(const PictureServices& services) { services_ = services; }
+  const PictureServices& services() const { return services_; }
 
   // The picture for the path (compared byte for byte), loaded with Surface::LoadImage when it
   // is not held; null for an empty path or when it cannot be loaded. The cache keeps owning it.
@@ -34,6 +40,7 @@ class ImageCache {
   };
 
   Clock& clock_;
+  PictureServices services_;
   int32_t capacity_ = 0;
   std::vector<Entry> entries_;
 };

@@ -3,17 +3,6 @@
 #include <cstring>
 
 namespace tsumugi {
-namespace {
-
-PictureServices& Services() {
-  static PictureServices services;
-  return services;
-}
-
-}  // namespace
-
-void SetPictureServices(const PictureServices& services) { Services() = services; }
-const PictureServices& GetPictureServices() { return Services(); }
 
 bool CreatePictureSurface(Surface& out, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return false;

@@ -15,8 +15,8 @@
 
 namespace tsumugi {
 
-// What the decoders use of the machine, set once at start-up. A missing codec or plug-in
-// loader simply means fewer decoders.
+// What the decoders use of the machine, handed to the image cache at start-up. A missing codec
+// or plug-in loader simply means fewer decoders; without a file system nothing loads.
 struct PictureServices {
   FileSystem* files = nullptr;
   ImageCodecs* codecs = nullptr;
@@ -26,9 +26,6 @@ struct PictureServices {
 // The largest picture file read: the largest picture the decoders make (kMaxPicturePixels) as
 // an uncompressed 32-bit BMP, with room for its headers and colour table.
 constexpr size_t kMaxPictureFileSize = kMaxPicturePixels * 4 + (size_t{1} << 20);
-
-void SetPictureServices(const PictureServices& services);
-const PictureServices& GetPictureServices();
 
 // "BM": a 32-bit file becomes pixels and an AlphaPlane from its blue, green, red, alpha bytes;
 // every other one goes through the DIB conversion. Top-down files are refused.

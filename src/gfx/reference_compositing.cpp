@@ -11,8 +11,8 @@ namespace tsumugi::reference {
 namespace {
 
 // Bit 15 is not a channel: the tables are indexed by the low 15 bits.
-uint16_t Scaled(int32_t level, uint16_t p) { return ScaleTable[level][p & 0x7FFF]; }
-const ChannelEntry& Channels(uint16_t p) { return ChannelTable[p & 0x7FFF]; }
+uint16_t Scaled(int32_t level, uint16_t p) { return SharedColourTables().scale[level][p & 0x7FFF]; }
+const ChannelEntry& Channels(uint16_t p) { return SharedColourTables().channel[p & 0x7FFF]; }
 uint16_t Pack(int32_t r, int32_t g, int32_t b) {
   return static_cast<uint16_t>(r << 10 | g << 5 | b);
 }

@@ -1,6 +1,6 @@
-// The compositing operations written the plain way, pixel by pixel through the colour tables
-// (BuildColourTables must have run). They define the results that the Surface operations must
-// give for every input; tests and benchmarks compare the two.
+// The compositing operations written the plain way, pixel by pixel through the colour tables.
+// They define the results that the Surface operations must give for every input; tests and
+// benchmarks compare the two.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,8 @@ namespace tsumugi {
 
 using ColourRef = uint32_t;  // 0x00BBGGRR
 
+struct PictureServices;
+
 class Surface {
  public:
   Surface() = default;
@@ -26,7 +28,7 @@ class Surface {
   bool SwapContents(Surface& other);
   ColourRef GetPixel(int32_t x, int32_t y) const;
   // Decodes a picture file into the Surface at the picture's size (surface_load_image.cpp).
-  bool LoadImage(const ByteString& path);
+  bool LoadImage(const PictureServices& services, const ByteString& path);
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }

@@ -5,8 +5,7 @@
 
 namespace tsumugi {
 
-bool Surface::LoadImage(const ByteString& path) {
-  const PictureServices& services = GetPictureServices();
+bool Surface::LoadImage(const PictureServices& services, const ByteString& path) {
   if (!services.files) return false;
   // Each decoder would read the file anew; it is the same file, so it is read once.
   ByteBuffer file;

@@ -1,24 +1,19 @@
 #include "media/cd_player.h"
 
 #include "base/messages.h"
-#include "platform/media_devices.h"
 
 namespace tsumugi {
 
 int32_t CdPlayer::Open() {
-  if (open_) Close();
-  int32_t id = mci_ ? mci_->Open(ByteString()) : 0;
-  if (id == 0) {
+  if (isOpen()) Close();
+  if (!OpenDevice(ByteString())) {
     // Whatever the player still holds may be keeping the drive; let it go and try once more.
     Close();
-    id = mci_ ? mci_->Open(ByteString()) : 0;
-    if (id == 0) {
+    if (!OpenDevice(ByteString())) {
       log_(msg::kCdOpenFailed);
       return 1;
     }
   }
-  device_ = id;
-  open_ = true;
   int32_t count = 0;
   if (!mci_->TrackCount(device_, count)) {
     log_(msg::kCdTrackCountFailed);
@@ -52,7 +47,7 @@ int32_t CdPlayer::PlayRange() {
 }
 
 int32_t CdPlayer::Play(int32_t first, int32_t last) {
-  if (!open_ && Open() != 0) {
+  if (!isOpen() && Open() != 0) {
     log_(msg::kCdPlayOpenFailed);
     return 1;
   }
@@ -75,11 +70,10 @@ int32_t CdPlayer::Play(int32_t first, int32_t last) {
 }
 
 int32_t CdPlayer::ReplayRange() {
-  if (!open_) {
+  if (!isOpen()) {
     log_(msg::kCdReplayNotOpen);
     return 1;
   }
-  if (device_ == -1) return 1;
   if (rangeStart_ == rangeEnd_) return 0;
   if (PlayRange() != 0) {
     log_(msg::kCdReplayFailed);
@@ -90,37 +84,30 @@ int32_t CdPlayer::ReplayRange() {
 }
 
 int32_t CdPlayer::Stop() {
-  if (!open_) {
+  if (!isOpen()) {
     log_(msg::kCdStopNotOpen);
     return 1;
   }
   if (!playing_) return 2;
   playing_ = false;
-  if (device_ == -1) return 1;
   mci_->Stop(device_, false);
   return 0;
 }
 
 int32_t CdPlayer::Close() {
-  if (!open_) return 0;
+  if (!isOpen()) return 0;
   if (playing_) Stop();
-  if (device_ == -1) return 1;
-  mci_->Close(device_);
-  device_ = -1;
-  open_ = false;
+  // A drive that will not close is let go all the same.
+  if (!CloseDevice()) device_ = kClosed;
   return 0;
 }
 
-int32_t CdPlayer::OnNotify(int32_t code, int32_t device) {
-  if (device_ == -1 || device != device_) return 1;
-  if (code == mci::kNotifySuccessful) {
-    if (repeat_) {
-      ReplayRange();
-    } else {
-      Stop();
-    }
+void CdPlayer::OnPlayEnded() {
+  if (repeat_) {
+    ReplayRange();
+  } else {
+    Stop();
   }
-  return 0;
 }
 
 }  // namespace tsumugi

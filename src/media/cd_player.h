@@ -6,18 +6,14 @@
 #include <array>
 #include <cstdint>
 
-#include "media/mp3_player.h"
+#include "media/media_player.h"
 
 namespace tsumugi {
 
-class CdAudioDevice;
-
-class CdPlayer {
+class CdPlayer final : public MediaPlayer<CdAudioDevice> {
  public:
-  CdPlayer(CdAudioDevice* device, MediaLog log) : mci_(device), log_(std::move(log)) {}
+  CdPlayer(CdAudioDevice* device, MediaLog log) : MediaPlayer(device, std::move(log)) {}
   ~CdPlayer() { Close(); }
-  CdPlayer(const CdPlayer&) = delete;
-  CdPlayer& operator=(const CdPlayer&) = delete;
 
   int32_t Open();
   // Plays tracks `first` to `last` (from 1); the disc's last track plays to the end of the disc.
@@ -27,27 +23,18 @@ class CdPlayer {
   int32_t ReplayRange();
   int32_t Stop();
   int32_t Close();
-  void SetRepeat(bool repeat) { repeat_ = repeat; }
-  // 0 when the notification was this player's device, 1 otherwise.
-  int32_t OnNotify(int32_t code, int32_t device);
 
-  bool isOpen() const { return open_; }
-  bool playing() const { return playing_; }
+  bool isOpen() const { return device_ != kClosed; }
   int32_t trackCount() const { return trackCount_; }
 
  private:
+  void OnPlayEnded() override;
   int32_t PlayRange();
 
-  CdAudioDevice* mci_;
-  MediaLog log_;
   int32_t trackCount_ = 0;
   std::array<uint32_t, 100> trackStarts_{};
-  int32_t device_ = -1;
-  bool open_ = false;
-  bool repeat_ = false;
   int64_t rangeStart_ = 0;
   int64_t rangeEnd_ = -1;  // -1: to the end of the disc
-  bool playing_ = false;
 };
 
 }  // namespace tsumugi

@@ -33,6 +33,7 @@ MidiPlayer::~MidiPlayer() {
 
 bool MidiPlayer::Load(const uint8_t* data, size_t size) {
   Stop();
+  std::lock_guard<std::mutex> lock(mutex_);
   if (size == 0) {
     lastLoadError_ = MidiFileError::Empty;
     return false;
@@ -47,25 +48,40 @@ bool MidiPlayer::Load(const uint8_t* data, size_t size) {
 bool MidiPlayer::Play() {
   if (!loaded_) return false;
   Stop();
-  stopRequested_.store(false);
+  std::lock_guard<std::mutex> lock(mutex_);
   ResetPlayback();
   // A device that does not open leaves the port closed: the song then runs silently.
   port_.Open(kMidiMapper);
-  active_.store(true);
+  active_ = true;
   // No channel set-up on a first start: the song's own messages do it.
   RestartClock();
   return true;
 }
 
 bool MidiPlayer::Stop() {
-  stopRequested_.store(true);
-  Kill();
-  while (inTick_.load()) clock_.Sleep(1);
-  if (active_.exchange(false)) {
-    Silence();
-    port_.Close();
+  uint32_t timer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    timer = Detach();
+    EndPlayback();
   }
+  Release(timer);
   return true;
+}
+
+void MidiPlayer::SetLoop(bool loop) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  loop_ = loop;
+}
+
+bool MidiPlayer::loop() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return loop_;
+}
+
+bool MidiPlayer::isPlaying() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return active_;
 }
 
 void MidiPlayer::ResetChannels() {
@@ -85,7 +101,6 @@ void MidiPlayer::ResetPlayback() {
 }
 
 void MidiPlayer::RestartClock() {
-  if (stopRequested_.load()) return;
   startTime_ = clock_.Now();
   elapsed_ = 0;
   processedTicks_ = 0;
@@ -93,27 +108,15 @@ void MidiPlayer::RestartClock() {
 }
 
 void MidiPlayer::OnTimer() {
-  // The in-tick flag goes up before the stop flag is read, so a Stop on the main thread either
-  // sees the tick under way and waits for it, or the tick sees the stop and does nothing.
-  if (inTick_.exchange(true)) return;
-  if (stopRequested_.load()) {
-    Kill();
-    inTick_.store(false);
-    return;
-  }
   uint32_t now = clock_.Now();
   if (leadInPending_) {
     // The base lies 50 ms after the reset, so this holds the music for 100 ms in all.
-    if (static_cast<int32_t>(now - leadInBase_) < static_cast<int32_t>(kLeadInMs)) {
-      inTick_.store(false);
-      return;
-    }
+    if (static_cast<int32_t>(now - leadInBase_) < static_cast<int32_t>(kLeadInMs)) return;
     startTime_ = now;
     leadInPending_ = false;
   }
   elapsed_ = now - startTime_;
   RunTick();
-  inTick_.store(false);
 }
 
 void MidiPlayer::RunTick() {
@@ -127,7 +130,7 @@ void MidiPlayer::RunTick() {
       ProcessEvents();
       ++processedTicks_;
     }
-  } else if (!loop_.load()) {
+  } else if (!loop_) {
     Finish();
   } else {
     LoopRestart();
@@ -217,8 +220,6 @@ void MidiPlayer::LoopRestart() {
 }
 
 void MidiPlayer::Resume() {
-  // The stop flag is left alone here: this runs on the timer thread, and a Stop raised on the
-  // main thread meanwhile must keep the timer from being started again.
   port_.Open(kMidiMapper);
   SendChannelSetUp();
   startTime_ = clock_.Now();
@@ -226,15 +227,17 @@ void MidiPlayer::Resume() {
 }
 
 void MidiPlayer::Finish() {
-  // The end of a song without loop, on the timer thread. It does what Stop does but without
-  // waiting for the tick it is part of; the in-tick flag stays up until the port is closed, so
-  // a Stop on the main thread waits for it.
-  stopRequested_.store(true);
+  // The end of a song without loop, in the tick: what Stop does, without waiting for the tick
+  // it is part of.
   Kill();
-  if (active_.exchange(false)) {
-    Silence();
-    port_.Close();
-  }
+  EndPlayback();
+}
+
+void MidiPlayer::EndPlayback() {
+  if (!active_) return;
+  active_ = false;
+  Silence();
+  port_.Close();
 }
 
 void MidiPlayer::SendChannelSetUp() {

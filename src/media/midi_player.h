@@ -3,14 +3,12 @@
 // silencing every channel on stop.
 //
 // Threads: Load, Play and Stop run on the main thread, the timer body on the timer's thread.
-// There are no locks. The main thread raises `stopRequested_`, kills the timer and waits until
-// `inTick_` is clear before it touches the port or the sequence; the timer thread raises
-// `inTick_` before it looks at `stopRequested_` and touches the port and the sequence only while
-// it is raised. The flags are atomics (sequentially consistent), so each side sees the other's
-// flag in time and everything written under the flag.
+// One lock guards the playback state, the port and the sequence: every tick holds it from start
+// to end, and so does every main-thread call while it touches them. Stop detaches the timer and
+// silences under the lock, so no tick starts after it, and waits for the timer only once it has
+// let go of the lock, which a tick in progress may be waiting for.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -51,14 +49,14 @@ class MidiPlayer : public MidiTimer {
   bool Play();
   // Silences all channels and closes the device; the sequence stays loaded.
   bool Stop();
-  void SetLoop(bool loop) { loop_.store(loop); }
+  void SetLoop(bool loop);
 
-  bool loop() const { return loop_.load(); }
+  bool loop() const;
   bool isLoaded() const { return loaded_; }
   MidiFileError lastLoadError() const { return lastLoadError_; }
   const MidiSequence& sequence() const { return sequence_; }
   // Whether playback is under way (from Play until the song ends without loop, or Stop).
-  bool isPlaying() const { return active_.load(); }
+  bool isPlaying() const;
 
  protected:
   void OnTimer() override;
@@ -72,6 +70,7 @@ class MidiPlayer : public MidiTimer {
   void LoopRestart();
   void Resume();
   void Finish();
+  void EndPlayback();
   void SendChannelSetUp();
   void Silence();
   void ResetChannels();
@@ -94,12 +93,10 @@ class MidiPlayer : public MidiTimer {
   bool seeking_ = false;
   bool late_ = false;
 
-  std::atomic<bool> loop_{true};
-  std::atomic<bool> stopRequested_{false};
-  std::atomic<bool> inTick_{false};
+  bool loop_ = true;
   // Raised by Play, lowered by whichever thread silences and closes the port, so that exactly
   // one of them does.
-  std::atomic<bool> active_{false};
+  bool active_ = false;
 };
 
 }  // namespace tsumugi

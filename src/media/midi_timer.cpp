@@ -2,28 +2,38 @@
 
 namespace tsumugi {
 
-MidiTimer::~MidiTimer() { Kill(); }
+MidiTimer::~MidiTimer() {
+  uint32_t id;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    id = Detach();
+  }
+  Release(id);
+}
 
 uint32_t MidiTimer::Start(uint32_t periodMs) {
-  uint32_t running = timerId_.load();
-  if (running != 0 && period_.load() == periodMs) return running;
-  Kill();
-  period_.store(periodMs);
-  uint32_t id = timer_.Start(periodMs, &MidiTimer::Dispatch, this);
-  timerId_.store(id);
+  if (timerId_ != 0 && period_ == periodMs) return timerId_;
+  // The platform timer replaces a running one; a call of the old one still under way finds
+  // its id gone and does nothing.
+  period_ = periodMs;
+  timerId_ = timer_.Start(periodMs, &MidiTimer::Dispatch, this);
+  return timerId_;
+}
+
+uint32_t MidiTimer::Detach() {
+  uint32_t id = timerId_;
+  timerId_ = 0;
   return id;
 }
 
-void MidiTimer::Kill() {
-  uint32_t id = timerId_.exchange(0);
+void MidiTimer::Release(uint32_t id) {
   if (id != 0) timer_.Kill(id);
 }
 
 void MidiTimer::Dispatch(void* context, uint32_t id) {
   auto* self = static_cast<MidiTimer*>(context);
-  if (self->busy_.exchange(true)) return;
-  if (id == self->timerId_.load()) self->OnTimer();
-  self->busy_.store(false);
+  std::lock_guard<std::mutex> lock(self->mutex_);
+  if (id == self->timerId_) self->OnTimer();
 }
 
 }  // namespace tsumugi

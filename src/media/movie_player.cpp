@@ -1,7 +1,6 @@
 #include "media/movie_player.h"
 
 #include "base/messages.h"
-#include "platform/media_devices.h"
 
 namespace tsumugi {
 
@@ -21,14 +20,12 @@ void MoviePlayer::SetFile(const ByteString& path) {
 }
 
 int32_t MoviePlayer::Open() {
-  if (device_ != -1) return 0;
+  if (device_ != kClosed) return 0;
   Build("open", "");
-  int32_t id = mci_ ? mci_->Open(path_) : 0;
-  if (id == 0) {
+  if (!OpenDevice(path_)) {
     log_(msg::kAviOpenFailed);
     return 1;
   }
-  device_ = id;
   Build("window", " handle");
   if (!mci_->AttachToWindow(device_)) {
     log_(msg::kAviWindowFailed);
@@ -56,7 +53,7 @@ int32_t MoviePlayer::Play() {
 }
 
 int32_t MoviePlayer::Stop() {
-  if (device_ == -1) return 1;
+  if (device_ == kClosed) return 1;
   if (!playing_) return 0;
   Build("stop", " notify");
   if (!mci_->Stop(device_, true)) {
@@ -68,21 +65,13 @@ int32_t MoviePlayer::Stop() {
 }
 
 int32_t MoviePlayer::Close() {
-  if (device_ == -1) return 0;
+  if (device_ == kClosed) return 0;
   if (playing_) Stop();
   Build("close", "");
-  if (!mci_->Close(device_)) {
+  if (!CloseDevice()) {
     log_(msg::kAviCloseFailed);
     return 1;
   }
-  device_ = -1;
-  playing_ = false;
-  return 0;
-}
-
-int32_t MoviePlayer::OnNotify(int32_t code, int32_t device) {
-  if (device_ == -1 || device != device_) return 1;
-  if (code == mci::kNotifySuccessful) playing_ = false;
   return 0;
 }
 

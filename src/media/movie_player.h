@@ -7,41 +7,28 @@
 #include <cstdint>
 
 #include "base/byte_string.h"
-#include "media/mp3_player.h"
+#include "media/media_player.h"
 
 namespace tsumugi {
 
-class MovieDevice;
-
-class MoviePlayer {
+class MoviePlayer final : public MediaPlayer<MovieDevice> {
  public:
-  MoviePlayer(MovieDevice* device, MediaLog log) : mci_(device), log_(std::move(log)) {}
+  MoviePlayer(MovieDevice* device, MediaLog log) : MediaPlayer(device, std::move(log)) {}
   ~MoviePlayer() { Close(); }
-  MoviePlayer(const MoviePlayer&) = delete;
-  MoviePlayer& operator=(const MoviePlayer&) = delete;
 
   void SetFile(const ByteString& path);
-  void SetRepeat(bool repeat) { repeat_ = repeat; }
   int32_t Open();
   int32_t Play();
   int32_t Stop();
   int32_t Close();
-  // 0 when the notification was this player's device, 1 otherwise.
-  int32_t OnNotify(int32_t code, int32_t device);
 
-  bool playing() const { return playing_; }
-  int32_t device() const { return device_; }
   // The last command string built.
   const ByteString& command() const { return command_; }
 
  private:
+  void OnPlayEnded() override { playing_ = false; }
   void Build(const char* word, const char* suffix);
 
-  MovieDevice* mci_;
-  MediaLog log_;
-  int32_t device_ = -1;
-  bool repeat_ = false;
-  bool playing_ = false;
   ByteString path_;
   ByteString element_;
   ByteString command_;

@@ -1,7 +1,6 @@
 #include "media/mp3_player.h"
 
 #include "base/messages.h"
-#include "platform/media_devices.h"
 
 namespace tsumugi {
 
@@ -11,13 +10,11 @@ void Mp3Player::SetFile(const ByteString& path) {
 }
 
 int32_t Mp3Player::Open() {
-  if (device_ != -1) return 0;
-  int32_t id = mci_ ? mci_->Open(file_) : 0;
-  if (id == 0) {
+  if (device_ != kClosed) return 0;
+  if (!OpenDevice(file_)) {
     log_(msg::kMp3OpenFailed);
     return 1;
   }
-  device_ = id;
   return 0;
 }
 
@@ -30,7 +27,7 @@ int32_t Mp3Player::Play() {
 }
 
 int32_t Mp3Player::Stop() {
-  if (device_ == -1) return 1;
+  if (device_ == kClosed) return 1;
   if (!playing_) return 0;
   uint32_t position = 0;
   bool status = mci_->Position(device_, position);
@@ -49,27 +46,21 @@ int32_t Mp3Player::Stop() {
 }
 
 int32_t Mp3Player::Close() {
-  if (device_ == -1) return 0;
+  if (device_ == kClosed) return 0;
   if (playing_) Stop();
-  if (!mci_->Close(device_)) {
+  if (!CloseDevice()) {
     log_(msg::kMp3CloseFailed);
     return 1;
   }
-  device_ = -1;
-  playing_ = false;
   return 0;
 }
 
-int32_t Mp3Player::OnNotify(int32_t code, int32_t device) {
-  if (device_ == -1 || device != device_) return 1;
-  if (code == mci::kNotifySuccessful) {
-    if (repeat_) {
-      Play();
-    } else {
-      Stop();
-    }
+void Mp3Player::OnPlayEnded() {
+  if (repeat_) {
+    Play();
+  } else {
+    Stop();
   }
-  return 0;
 }
 
 }  // namespace tsumugi

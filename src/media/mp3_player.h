@@ -4,41 +4,26 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "base/byte_string.h"
+#include "media/media_player.h"
 
 namespace tsumugi {
 
-class MediaDevice;
-
-using MediaLog = std::function<void(const char* text)>;
-
-class Mp3Player {
+class Mp3Player final : public MediaPlayer<MediaDevice> {
  public:
-  Mp3Player(MediaDevice* device, MediaLog log) : mci_(device), log_(std::move(log)) {}
+  Mp3Player(MediaDevice* device, MediaLog log) : MediaPlayer(device, std::move(log)) {}
   ~Mp3Player() { Close(); }
-  Mp3Player(const Mp3Player&) = delete;
-  Mp3Player& operator=(const Mp3Player&) = delete;
 
   void SetFile(const ByteString& path);
-  void SetRepeat(bool repeat) { repeat_ = repeat; }
   int32_t Open();
   int32_t Play();
   int32_t Stop();
   int32_t Close();
-  // 0 when the notification was this player's device, 1 otherwise.
-  int32_t OnNotify(int32_t code, int32_t device);
-
-  bool playing() const { return playing_; }
-  int32_t device() const { return device_; }
 
  private:
-  MediaDevice* mci_;
-  MediaLog log_;
-  int32_t device_ = -1;
-  bool repeat_ = false;
-  bool playing_ = false;
+  void OnPlayEnded() override;
+
   ByteString file_;
 };
 

@@ -50,6 +50,7 @@ enum class PathKind { Missing = 0, File = 1, Folder = 2 };
 struct FolderEntry {
   ByteString name;  // Shift-JIS, as the engine sees it
   bool isFolder = false;
+  uint64_t size = 0;  // of a file, where the listing tells it; 0 otherwise
 };
 
 // What tells two files or folders apart however they are reached (on POSIX, device and inode).
@@ -106,6 +107,14 @@ class Dialogs {
   // "script error: FILE <key> LINE <n>: <message>".
   virtual void ShowScriptError(const ByteString& boxText, const ByteString& fileKey, int32_t line,
                                const ByteString& message) = 0;
+};
+
+// English lines for the person at the terminal: start-up failures and warnings that the game's
+// own messages do not give. UTF-8, one line each, given without the line feed.
+class Notices {
+ public:
+  virtual ~Notices() = default;
+  virtual void Write(const std::string& line) = 0;
 };
 
 // OutputDebugStringA.
@@ -197,16 +206,17 @@ struct Platform {
   EventPump* events = nullptr;
   Pointer* pointer = nullptr;
   FontRasterizer* fonts = nullptr;
-  LogSink* trace = nullptr;            // --trace output; may be null
-  MidiOut* midiOut = nullptr;          // may be null: no music
-  PeriodicTimer* midiTimer = nullptr;  // the 1 ms timer of the MIDI player
-  AudioMixer* audio = nullptr;         // may be null: no sound device
-  ImageCodecs* codecs = nullptr;       // PNG, GIF, JPEG; may be null: fewer decoders
-  PluginLoader* plugins = nullptr;     // picture plug-ins; may be null: none
-  MediaDevice* mpegVideo = nullptr;    // MP3 files; may be null: no MP3
-  CdAudioDevice* cdAudio = nullptr;    // may be null: no CD audio
-  MovieDevice* aviVideo = nullptr;     // may be null: no movies
-  WavePlayer* wave = nullptr;          // may be null: no wave sounds
+  LogSink* trace = nullptr;                     // --trace output; may be null
+  Notices* notices = nullptr;                   // may be null: none shown
+  MidiOut* midiOut = nullptr;                   // may be null: no music
+  PeriodicTimer* midiTimer = nullptr;           // the 1 ms timer of the MIDI player
+  AudioMixer* audio = nullptr;                  // may be null: no sound device
+  ImageCodecs* codecs = nullptr;                // PNG, GIF, JPEG; may be null: fewer decoders
+  PluginLoader* plugins = nullptr;              // picture plug-ins; may be null: none
+  MediaDevice* mpegVideo = nullptr;             // MP3 files; may be null: no MP3
+  CdAudioDevice* cdAudio = nullptr;             // may be null: no CD audio
+  MovieDevice* aviVideo = nullptr;              // may be null: no movies
+  WavePlayer* wave = nullptr;                   // may be null: no wave sounds
   InstanceLock* instanceLock = nullptr;         // null: always the only copy
   SessionRecorder* recorder = nullptr;          // null: no --record
   const CursorPngDecoder* cursorPng = nullptr;  // null: PNG cursor entries are refused

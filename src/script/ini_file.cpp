@@ -1,5 +1,6 @@
 #include "script/ini_file.h"
 
+#include "base/ascii.h"
 #include "platform/platform.h"
 
 namespace tsumugi {
@@ -12,18 +13,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto x = static_cast<unsigned char>(a[i]);
-    auto y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -51,14 +40,14 @@ ByteString IniFile::Get(std::string_view section, std::string_view key,
       size_t close = line.find(']');
       std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? line.npos
                                                                                : close - 1));
-      inSection = !sectionSeen && EqualsIgnoringCase(name, section);
+      inSection = !sectionSeen && EqualsIgnoringAsciiCase(name, section);
       if (inSection) sectionSeen = true;
       continue;
     }
     if (!inSection) continue;
     size_t equals = line.find('=');
     if (equals == std::string_view::npos) continue;
-    if (!EqualsIgnoringCase(Trim(line.substr(0, equals)), key)) continue;
+    if (!EqualsIgnoringAsciiCase(Trim(line.substr(0, equals)), key)) continue;
     std::string_view value = Trim(line.substr(equals + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {

@@ -16,8 +16,6 @@ namespace {
 constexpr size_t kMaxPathLength = 259;
 constexpr uint8_t kSignature[4] = {'S', 'C', 'N', 0};
 constexpr size_t kHeaderSize = 12;
-// The most code room reserved ahead for scenario files not yet read.
-constexpr size_t kMaxCodeGuess = size_t{64} << 20;
 
 // Bytes a scan of line text has to look at one by one. Everything else is copied as it is.
 enum ByteClass : uint8_t { kPlain, kLead, kDropped, kLineFeed };
@@ -269,11 +267,21 @@ void ScenarioProgram::Clear() {
   folder_.Clear();
   extension_.Clear();
   fileList_.clear();
+  listedBytes_ = 0;
   labels_.clear();
   code_.Free();
   readPosition_ = 0;
   currentFileKey_.Clear();
   currentLineNumber_ = 0;
+  ForgetLineEnds();
+}
+
+void ScenarioProgram::ForgetLineEnds() {
+  lineEndsBuilt_ = false;
+  lineEnds_.clear();
+  lineEnds_.shrink_to_fit();
+  walkStops_.clear();
+  walks_.clear();
 }
 
 void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& folder,
@@ -299,7 +307,10 @@ void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& 
     size_t start = static_cast<size_t>(dot - entry.name.c_str());
     ByteString ending(entry.name.data() + start, entry.name.size() - start);
     ending.LowercaseAscii();
-    if (ending == extension_) fileList_.push_back(std::move(full));
+    if (ending == extension_) {
+      fileList_.push_back(std::move(full));
+      listedBytes_ += entry.size;
+    }
   }
 }
 
@@ -316,33 +327,22 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
   // extension, which the name ends with since it matched.
   size_t prefix = folder_.size();
   if (!EndsWithBackslash(folder_)) ++prefix;
+  // The code of all files gets its room at once, from the sizes the listing gave: compiled lines
+  // are about as long as their source. Pages of the room never written are never touched, and
+  // the room left over goes back at the end without a copy.
+  listedBytes_ = std::min<uint64_t>(listedBytes_, UINT32_MAX);
+  code_.Reserve(static_cast<size_t>(listedBytes_ + listedBytes_ / 16 + 64));
   ByteBuffer source;  // one buffer for every file, so that it stays in the cache
-  size_t bytesRead = 0;
-  size_t filesRead = 0;
-  for (size_t i = 0; i < fileList_.size(); ++i) {
-    const ByteString& path = fileList_[i];
+  for (const ByteString& path : fileList_) {
     if (!files.ReadFileUpTo(path, kMaxScenarioFileSize, source)) continue;
     if (path.size() < prefix + extension_.size()) continue;
-    // The code gets its room for all files at once, the files not yet read guessed from those
-    // read so far: a guess too small costs one doubling, one too large only untouched memory.
-    bytesRead += source.size();
-    ++filesRead;
-    size_t average = bytesRead / filesRead;
-    size_t remaining = fileList_.size() - i - 1;
-    size_t rest =
-        remaining && average > kMaxCodeGuess / remaining ? kMaxCodeGuess : average * remaining;
-    if (source.size() <= kMaxCodeGuess) {
-      size_t need = source.size() + std::min(rest, kMaxCodeGuess);
-      code_.Reserve(code_.size() + need + need / 16 + 64);
-    }
     ByteString key(path.data() + prefix, path.size() - prefix - extension_.size());
     key.LowercaseAscii();
     CompileFile(key, source.data(), source.size());
   }
   fileList_.clear();
   fileList_.shrink_to_fit();
-  compileBuffer_.reset();
-  compileBufferSize_ = 0;
+  listedBytes_ = 0;
   code_.ShrinkToFit();
   readPosition_ = 0;
   return true;
@@ -352,15 +352,11 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
   size_t start = code_.size();
   // No line compiles to more than twice its source bytes (a lone space and its line feed give
   // four), the end mark adds one and the eight-byte copies of line text may write eight ahead:
-  // with that much room the lines are written without a check, into a buffer kept from file to
-  // file, and the whole file then joins the code. Offsets are 32-bit in the compiled file format.
+  // with that much room the lines are written straight into the code without a check. Offsets
+  // are 32-bit in the compiled file format.
   if (start > UINT32_MAX - 2 || size > (UINT32_MAX - 2 - start) / 2) return;
-  size_t room = 2 * size + 16;
-  if (compileBufferSize_ < room) {
-    compileBuffer_.reset(new uint8_t[room]);
-    compileBufferSize_ = room;
-  }
-  uint8_t* base = compileBuffer_.get();
+  if (!code_.Reserve(start + 2 * size + 16)) return;
+  uint8_t* base = code_.data() + start;
   uint8_t* o = base;
   labels_.insert_or_assign(fileKey, LabelEntry{0, static_cast<uint32_t>(start)});
 
@@ -430,7 +426,8 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
     }
   }
   *o++ = kFileEndMark;
-  code_.Append(base, static_cast<size_t>(o - base));
+  code_.CommitAppended(static_cast<size_t>(o - base));
+  if (lineEndsBuilt_) ForgetLineEnds();
 }
 
 bool ScenarioProgram::LoadCompiledFile(FileSystem& files, const ByteString& path) {
@@ -479,10 +476,15 @@ bool ScenarioProgram::LoadCompiledBytes(const uint8_t* data, size_t size) {
 }
 
 void ScenarioProgram::WriteCompiledFile(ByteBuffer& out) const {
+  WriteCompiledIndex(out);
+  out.Append(code_.data(), code_.size());
+}
+
+void ScenarioProgram::WriteCompiledIndex(ByteBuffer& out) const {
   size_t indexSize = 0;
   for (const auto& [key, entry] : labels_) indexSize += key.size() + 9;
   out.Resize(0);
-  out.Reserve(kHeaderSize + indexSize + code_.size());
+  out.Reserve(kHeaderSize + indexSize);
   out.Append(kSignature, 4);
   out.AppendU32(static_cast<uint32_t>(kHeaderSize));
   out.AppendU32(static_cast<uint32_t>(kHeaderSize + indexSize));
@@ -492,7 +494,6 @@ void ScenarioProgram::WriteCompiledFile(ByteBuffer& out) const {
     out.AppendU32(static_cast<uint32_t>(entry.line));
     out.AppendU32(entry.offset);
   }
-  out.Append(code_.data(), code_.size());
 }
 
 bool ScenarioProgram::FetchLine(ByteString& line) {
@@ -513,6 +514,13 @@ bool ScenarioProgram::FetchLine(ByteString& line) {
   return true;
 }
 
+bool ScenarioProgram::AtFileEnd() const {
+  const uint8_t* code = code_.data();
+  size_t pos = readPosition_;
+  while (pos < code_.size() && code[pos] == 0x00) ++pos;
+  return pos >= code_.size() || code[pos] == kFileEndMark;
+}
+
 bool ScenarioProgram::JumpToLabel(const ByteString& name) {
   const char* colon = FindLastByte(name.c_str(), ':');
   size_t fileLength = colon ? static_cast<size_t>(colon - name.c_str()) : name.size();
@@ -528,6 +536,31 @@ bool ScenarioProgram::JumpToLabel(const ByteString& name) {
   return true;
 }
 
+const ScenarioProgram::LineWalk& ScenarioProgram::WalkFrom(size_t start) {
+  const uint8_t* code = code_.data();
+  const size_t size = code_.size();
+  if (!lineEndsBuilt_) {
+    for (size_t pos = 0; pos < size;) {
+      const void* zero = std::memchr(code + pos, 0x00, size - pos);
+      if (!zero) break;
+      size_t at = static_cast<size_t>(static_cast<const uint8_t*>(zero) - code);
+      if (at + 1 >= size || code[at + 1] == kFileEndMark)
+        walkStops_.push_back(static_cast<uint32_t>(lineEnds_.size()));
+      lineEnds_.push_back(static_cast<uint32_t>(at));
+      pos = at + 1;
+    }
+    lineEndsBuilt_ = true;
+  }
+  auto [walk, added] = walks_.try_emplace(start);
+  if (added) {
+    size_t first = static_cast<size_t>(std::lower_bound(lineEnds_.begin(), lineEnds_.end(), start) -
+                                       lineEnds_.begin());
+    auto stop = std::lower_bound(walkStops_.begin(), walkStops_.end(), first);
+    walk->second = {first, stop == walkStops_.end() ? lineEnds_.size() : size_t{*stop}};
+  }
+  return walk->second;
+}
+
 bool ScenarioProgram::JumpToLine(const ByteString& name, int32_t n) {
   // A negative count names no position in the file.
   if (n < 0) return false;
@@ -538,13 +571,15 @@ bool ScenarioProgram::JumpToLine(const ByteString& name, int32_t n) {
   const uint8_t* code = code_.data();
   size_t size = code_.size();
   size_t pos = found->second.offset;
-  for (int32_t i = 0; i < n; ++i) {
-    // An empty file has no first line to walk over.
+  if (n > 0) {
+    // An empty file has no first line to pass.
     if (pos >= size || code[pos] == kFileEndMark) return false;
-    const void* zero = std::memchr(code + pos, 0x00, size - pos);
-    if (!zero) return false;
-    pos = static_cast<size_t>(static_cast<const uint8_t*>(zero) - code) + 1;
-    if (pos >= size || code[pos] == kFileEndMark) return false;
+    // Line n starts after the n-th line end from here, which must exist and must not end the
+    // file or the code.
+    const LineWalk& walk = WalkFrom(pos);
+    size_t last = walk.firstEnd + static_cast<size_t>(n) - 1;
+    if (last >= walk.stop) return false;
+    pos = size_t{lineEnds_[last]} + 1;
   }
   currentFileKey_ = std::move(fileKey);
   currentLineNumber_ = n;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "base/byte_buffer.h"
@@ -40,9 +41,14 @@ class ScenarioProgram {
   bool LoadCompiledBytes(const uint8_t* data, size_t size);
   // The program as a precompiled file, index entries in index order.
   void WriteCompiledFile(ByteBuffer& out) const;
+  // Its header and index only: the file is these bytes followed by Code(), which a writer can
+  // then take without a copy.
+  void WriteCompiledIndex(ByteBuffer& out) const;
 
   // Copies the next non-empty line of the current file into `line`; false at the file's end.
   bool FetchLine(ByteString& line);
+  // True when the current file has no line left to fetch.
+  bool AtFileEnd() const;
   bool JumpToLabel(const ByteString& name);
   bool JumpToLine(const ByteString& name, int32_t n);
 
@@ -63,6 +69,14 @@ class ScenarioProgram {
   // Folders already walked are skipped, so that links back into them (a -> .) end the walk.
   void CollectScenarioFiles(FileSystem& files, const ByteString& folder,
                             std::set<FileIdentity>& walked);
+  // Where the walk of lines from `start` may go: the first line end at or after it and the
+  // first line end after which the walk has to stop (the code's end or a file's end mark).
+  struct LineWalk {
+    size_t firstEnd;
+    size_t stop;
+  };
+  const LineWalk& WalkFrom(size_t start);
+  void ForgetLineEnds();
 
   ByteString folder_;
   ByteString extension_;
@@ -72,10 +86,13 @@ class ScenarioProgram {
   size_t readPosition_ = 0;
   ByteString currentFileKey_;
   int32_t currentLineNumber_ = 0;
-  // Where one file's lines are compiled before they join the code: twice the source size, kept
-  // between the files of one folder so that it stays in the cache.
-  std::unique_ptr<uint8_t[]> compileBuffer_;
-  size_t compileBufferSize_ = 0;
+  uint64_t listedBytes_ = 0;  // the sizes of the files in the list, as far as the listing told
+  // Built on the first jump by line count, so that a count becomes an index: the offset of every
+  // line's 0x00, the indexes of those after which no line follows, and each jump start's walk.
+  bool lineEndsBuilt_ = false;
+  std::vector<uint32_t> lineEnds_;
+  std::vector<uint32_t> walkStops_;
+  std::unordered_map<size_t, LineWalk> walks_;
 };
 
 }  // namespace tsumugi

@@ -1,5 +1,7 @@
 #include "text/message_window.h"
 
+#include <algorithm>
+
 #include "base/integer_arithmetic.h"
 #include "base/sjis.h"
 
@@ -58,6 +60,7 @@ bool MessageWindow::Resize(int32_t wrapWidth, int32_t fullWidth, int32_t height,
   wrapWidth_ = wrapWidth;
   fullWidth_ = fullWidth;
   height_ = height;
+  RebuildLinesOnLayer();
   RecreateFont();
   return true;
 }
@@ -195,7 +198,7 @@ void MessageWindow::DrawText(const char* text, bool present, Rect* out) {
       line.startY = penY_;
     }
     line.text.Append(p, length);
-    line.rect = UnionRect(line.rect, r);
+    GrowLineRect(lineIndex_, r);
     acc = UnionRect(acc, r);
 
     DrawGlyph(code, WrapAdd(x, o), WrapAdd(y, o), style.shadowColour);
@@ -214,6 +217,41 @@ void MessageWindow::DrawText(const char* text, bool present, Rect* out) {
   }
   if (present) PresentRect(acc);
   if (out) *out = acc;
+}
+
+void MessageWindow::GrowLineRect(int32_t index, const Rect& cell) {
+  Rect& rect = lines_[index].rect;
+  const Rect layerBox{0, 0, fullWidth_, height_};
+  const bool wasOnLayer = !IsRectEmpty(IntersectRect(rect, layerBox));
+  rect = UnionRect(rect, cell);
+  if (!wasOnLayer && !IsRectEmpty(IntersectRect(rect, layerBox))) {
+    linesOnLayer_.insert(std::upper_bound(linesOnLayer_.begin(), linesOnLayer_.end(), index),
+                         index);
+  }
+  if (index < textRectLines_) textRect_ = UnionRect(textRect_, rect);
+}
+
+void MessageWindow::ForgetLineRect(int32_t index) {
+  Rect& rect = lines_[index].rect;
+  auto found = std::lower_bound(linesOnLayer_.begin(), linesOnLayer_.end(), index);
+  if (found != linesOnLayer_.end() && *found == index) linesOnLayer_.erase(found);
+  // The union shrinks only when the rect held one of its edges.
+  if (index < textRectLines_ && !IsRectEmpty(rect) &&
+      (rect.left == textRect_.left || rect.top == textRect_.top || rect.right == textRect_.right ||
+       rect.bottom == textRect_.bottom)) {
+    textRectStale_ = true;
+  }
+  rect = {};
+}
+
+void MessageWindow::RebuildLinesOnLayer() {
+  linesOnLayer_.clear();
+  const Rect layerBox{0, 0, fullWidth_, height_};
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (!IsRectEmpty(IntersectRect(lines_[i].rect, layerBox))) {
+      linesOnLayer_.push_back(static_cast<int32_t>(i));
+    }
+  }
 }
 
 void MessageWindow::NewLine() {
@@ -247,12 +285,15 @@ void MessageWindow::ClearLine(int32_t index) {
   if (!IsRectEmpty(r)) {
     layer_.Fill(r.left * m, r.top * m, r.Width() * m, r.Height() * m, style.keyColour);
   }
-  line.rect = {};
+  ForgetLineRect(index);
   line.startX = line.startY = 0;
   line.text.Clear();
 }
 
 void MessageWindow::Clear() {
+  // The lines go from the index at once rather than one by one.
+  linesOnLayer_.erase(linesOnLayer_.begin(),
+                      std::upper_bound(linesOnLayer_.begin(), linesOnLayer_.end(), lineIndex_));
   for (int32_t i = 0; i <= lineIndex_; ++i) ClearLine(i);
   // Glyph parts outside their cells (the lean of an italic, an overhanging stroke) are not in
   // any line's rect; without this they would stay in the layer and come back with later text.
@@ -287,7 +328,8 @@ void MessageWindow::PresentRect(const Rect& rect) {
   if (IsRectEmpty(rect) || !target_ || !layer_.IsCreated()) return;
   // Only the part on the layer has pixels to composite.
   const Rect onLayer = IntersectRect(rect, {0, 0, fullWidth_, height_});
-  for (int32_t i = 0; i <= lineIndex_; ++i) {
+  for (int32_t i : linesOnLayer_) {
+    if (i > lineIndex_) break;
     Rect part = IntersectRect(onLayer, lines_[i].rect);
     if (IsRectEmpty(part)) continue;
     target_->ShrinkCopyKeyed(WrapAdd(part.left, windowX_), WrapAdd(part.top, windowY_),
@@ -328,9 +370,15 @@ bool MessageWindow::IsLineHeadForbidden(uint16_t code) {
 }
 
 Rect MessageWindow::TextRect() const {
-  Rect u;
-  for (int32_t i = 0; i <= lineIndex_; ++i) u = UnionRect(u, lines_[i].rect);
-  return u;
+  if (textRectStale_ || textRectLines_ > lineIndex_ + 1) {
+    textRect_ = {};
+    textRectLines_ = 0;
+    textRectStale_ = false;
+  }
+  for (; textRectLines_ <= lineIndex_; ++textRectLines_) {
+    textRect_ = UnionRect(textRect_, lines_[textRectLines_].rect);
+  }
+  return textRect_;
 }
 
 }  // namespace tsumugi

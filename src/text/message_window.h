@@ -112,6 +112,10 @@ class MessageWindow {
   // magnification and rounded up.
   int32_t CellWidth(uint16_t code);
   void DrawGlyph(uint16_t code, int32_t x, int32_t y, ColourRef colour);
+  // Keeps the index of lines on the layer and the cached text rect in step with a line's rect.
+  void GrowLineRect(int32_t index, const Rect& cell);
+  void ForgetLineRect(int32_t index);
+  void RebuildLinesOnLayer();
 
   Surface layer_;
   Surface* target_ = nullptr;
@@ -124,6 +128,13 @@ class MessageWindow {
   int32_t windowX_ = 0, windowY_ = 0;
   int32_t wrapWidth_ = 0, height_ = 0, fullWidth_ = 0;
   int32_t lineIndex_ = 0;
+  // The lines whose rect reaches onto the layer, in index order: only they can have a part to
+  // present, and text that is never cleared runs on below the layer.
+  std::vector<int32_t> linesOnLayer_;
+  // The union of the rects of lines 0 to textRectLines_ - 1, unless stale.
+  mutable Rect textRect_;
+  mutable int32_t textRectLines_ = 0;
+  mutable bool textRectStale_ = false;
 };
 
 // The next character of a Shift-JIS text: one byte, or two when the first is a lead byte (a lead

@@ -1,25 +1,12 @@
 #!/usr/bin/env bash
-# Plays one test game headless and compares what it left with what the folder expects.
-#   game/            the game folder (Shift-JIS scenario files under game/data/ by default)
-#   args             extra command-line options, one line (optional)
-#   input.txt        an --input script (optional)
-#   until            game time to stop at in ms (default 600000)
-#   expected.vars    the --dump-vars output, exactly (optional)
-#   expected.stderr  the stderr lines, exactly (optional; UTF-8)
-#   expected.status  exit status (default 0)
-#   expected.midi    the --midi-log output, exactly (optional)
-#   expected.audio   the --audio-log output, exactly (optional)
-#   compiled         when present, the game is also played from `tsumugi-tool compile` output
-#                    (a written settings file pointing at it) and must give the same results;
-#                    such a game has no settings file of its own
-#   outside/         files put beside the game folder, for games that try to reach out of it
-#   memory_limit     the engine's address space in KiB (ulimit -v; not under the sanitizers)
-#   timeout          seconds CTest gives the test (default 60); slow: labelled slow
-# Whatever the game does, nothing may be written beside its folder.
+# Plays one test game headless and compares what it left with what the folder expects; README.md
+# beside this script lists the files a test folder may hold.
+# Usage: run_game_test.sh ENGINE TOOL TEST-FOLDER COMPARE_PNG
 set -u
 engine=$(realpath "$1")
 tool=$(realpath "$2")
 dir=$(realpath "$3")
+compare_png=$(realpath "$4")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -32,26 +19,41 @@ limit=
 [ -f "$dir/memory_limit" ] && [ "${TSUMUGI_SANITIZED:-0}" != 1 ] && limit=$(cat "$dir/memory_limit")
 want_status=0
 [ -f "$dir/expected.status" ] && want_status=$(cat "$dir/expected.status")
+shot_times=()
+shot_names=()
+if [ -f "$dir/snapshots" ]; then
+  while read -r ms name; do
+    case $ms in '' | '#'*) continue ;; esac
+    shot_times+=("$ms")
+    shot_names+=("$name")
+  done < "$dir/snapshots"
+fi
 
 failed=0
 check() {  # label game-folder
   local label=$1 game=$2
-  local logs=()
-  [ -f "$dir/expected.midi" ] && logs+=(--midi-log "$work/midi")
-  [ -f "$dir/expected.audio" ] && logs+=(--audio-log "$work/audio")
+  local outputs=()  # logs and snapshots
+  [ -f "$dir/expected.midi" ] && outputs+=(--midi-log "$work/midi")
+  [ -f "$dir/expected.audio" ] && outputs+=(--audio-log "$work/audio")
+  local i
+  for i in "${!shot_times[@]}"; do
+    rm -f "$work/${shot_names[$i]}.png"
+    outputs+=(--snapshot "${shot_times[$i]}:$work/${shot_names[$i]}.png")
+  done
+  [ -f "$dir/expected.vars" ] && outputs+=(--dump-vars "$work/vars")
   local before
   before=$(cd "$work" && ls -A outside 2>/dev/null | sort | md5sum)
-  [ -f "$dir/expected.vars" ] && logs+=(--dump-vars "$work/vars")
   (cd "$work" && { [ -z "$limit" ] || ulimit -v "$limit"; } &&
     "$engine" --headless --until "$until" "${extra[@]}" \
-      "${logs[@]}" "$game" >"$work/stdout" 2>"$work/stderr")
+      "${outputs[@]}" "$game" >"$work/stdout" 2>"$work/stderr")
   local status=$?
+  # Whatever the game does, nothing may appear beside its folder.
+  if [ "$(cd "$work" && ls -A outside 2>/dev/null | sort | md5sum)" != "$before" ] ||
+     [ -n "$(cd "$work" && ls -A | grep -vxE 'folder|compiled|outside|vars|stdout|stderr|midi|audio|.*\.png')" ]; then
+    echo "[$label] the game wrote outside its folder:"; (cd "$work" && ls -A . outside); failed=1
+  fi
   if [ "$status" != "$want_status" ]; then
     echo "[$label] exit status $status, expected $want_status"; cat "$work/stderr"; failed=1
-  fi
-  if [ "$(cd "$work" && ls -A outside 2>/dev/null | sort | md5sum)" != "$before" ] ||
-     [ -n "$(cd "$work" && ls -A | grep -vxE 'folder|compiled|outside|vars|stdout|stderr|midi|audio')" ]; then
-    echo "[$label] the game wrote outside its folder:"; (cd "$work" && ls -A . outside); failed=1
   fi
   if [ -f "$dir/expected.vars" ] && ! diff -u "$dir/expected.vars" "$work/vars"; then
     echo "[$label] variables differ"; failed=1
@@ -62,9 +64,20 @@ check() {  # label game-folder
   if [ -f "$dir/expected.audio" ] && ! diff -u "$dir/expected.audio" "$work/audio"; then
     echo "[$label] media events differ"; failed=1
   fi
+  local game_path
+  game_path=$(realpath "$game")
+  sed -i "s|$game_path|GAME|g" "$work/stderr"
   if [ -f "$dir/expected.stderr" ] && ! diff -u "$dir/expected.stderr" "$work/stderr"; then
     echo "[$label] stderr differs"; failed=1
   fi
+  for i in "${!shot_names[@]}"; do
+    local name=${shot_names[$i]}
+    if [ ! -f "$work/$name.png" ]; then
+      echo "[$label] no snapshot $name at ${shot_times[$i]} ms"; failed=1
+    elif ! "$compare_png" "$work/$name.png" "$dir/expected/$name.png"; then
+      echo "[$label] snapshot $name differs"; failed=1
+    fi
+  done
 }
 
 # Each run plays a copy, so that saves and other files a game writes stay out of the tree.

@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "gfx/colour_tables.h"
 #include "gfx/compositing_kernels.h"
 #include "gfx/reference_compositing.h"
 #include "surface_fixtures.h"
@@ -170,14 +169,10 @@ Args RandomArgs(Random& random, const Surface& dst, const Surface& src, uint16_t
 
 class CompositingAgainstReference : public testing::TestWithParam<CompositingPath> {
  protected:
-  static void SetUpTestSuite() { BuildColourTables(); }
   void SetUp() override {
     if (!SetCompositingPath(GetParam())) GTEST_SKIP() << "this CPU cannot run these kernels";
   }
-  void TearDown() override {
-    SetCompositingPath(CompositingPathAvailable(CompositingPath::Avx2) ? CompositingPath::Avx2
-                                                                       : CompositingPath::Portable);
-  }
+  void TearDown() override { SetCompositingPath(FastestCompositingPath()); }
 };
 
 TEST_P(CompositingAgainstReference, EveryOperationMatchesOnRandomInputs) {

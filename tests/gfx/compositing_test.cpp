@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "gfx/clip_rect.h"
-#include "gfx/colour_tables.h"
 #include "gfx/compositing_kernels.h"
 #include "gfx/reference_compositing.h"
 #include "surface_fixtures.h"
@@ -21,8 +20,7 @@ void ForEachPath(const std::function<void()>& body) {
     SCOPED_TRACE(ActiveKernels().name);
     body();
   }
-  SetCompositingPath(CompositingPathAvailable(CompositingPath::Avx2) ? CompositingPath::Avx2
-                                                                     : CompositingPath::Portable);
+  SetCompositingPath(FastestCompositingPath());
 }
 
 // A surface whose pixel values say where they are, so a misplaced copy shows.
@@ -45,7 +43,6 @@ bool AllPixels(const Surface& s, uint16_t p) {
 
 class Compositing : public testing::Test {
  protected:
-  static void SetUpTestSuite() { BuildColourTables(); }
 };
 
 TEST(ClipBlitRect, FollowsTheSourceThenTheDestination) {

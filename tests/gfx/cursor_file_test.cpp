@@ -17,7 +17,7 @@ namespace {
 using testing::CursorFile;
 using testing::CursorSpec;
 
-const std::filesystem::path kCursors = std::filesystem::path(TSUMUGI_TESTDATA_DIR) / "cursors";
+const std::filesystem::path kCursors = std::filesystem::path(TSUMUGI_TEST_DATA_DIR) / "cursors";
 
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,7 +55,6 @@ Counts CountPixels(const CursorImage& image, int32_t inverted) {
 }
 
 TEST(CursorFile, RealCursorsDecodeAsTheirIndexSays) {
-  if (!std::filesystem::is_directory(kCursors)) GTEST_SKIP() << "no test data at " << kCursors;
   struct Entry {
     const char* file;
     size_t index;
@@ -103,9 +102,10 @@ TEST(CursorFile, RealCursorsDecodeAsTheirIndexSays) {
 }
 
 TEST(CursorFile, TheChosenImageIsTheDeepestAtThirtyTwoPixels) {
-  if (!std::filesystem::is_directory(kCursors)) GTEST_SKIP() << "no test data at " << kCursors;
+  int files = 0;
   for (const auto& item : std::filesystem::directory_iterator(kCursors)) {
     if (item.path().extension() != ".cur") continue;
+    ++files;
     SCOPED_TRACE(item.path().filename().string());
     std::string file = ReadAll(item.path());
     CursorImage image;
@@ -121,6 +121,7 @@ TEST(CursorFile, TheChosenImageIsTheDeepestAtThirtyTwoPixels) {
     }
     EXPECT_EQ(dir[ChooseCursorEntry(dir)].bitCount, deepest);
   }
+  EXPECT_EQ(files, 8);
 }
 
 TEST(CursorFile, EveryDepthWithItsMask) {

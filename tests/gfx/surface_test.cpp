@@ -60,19 +60,19 @@ TEST(Colour, ConversionsKeepFiveBitsPerChannel) {
 }
 
 TEST(ColourTables, ChannelsAndScales) {
-  ASSERT_TRUE(BuildColourTables());
-  EXPECT_EQ(ChannelTable[0x7C00 | 0x0060 | 0x0003].red, 31);
-  EXPECT_EQ(ChannelTable[0x7C00 | 0x0060 | 0x0003].green, 3);
-  EXPECT_EQ(ChannelTable[0x7C00 | 0x0060 | 0x0003].blue, 3);
-  EXPECT_EQ(ScaleTable[15][0x7FFF], 0x3DEF);
+  const ColourTables& t = SharedColourTables();
+  EXPECT_EQ(t.channel[0x7C00 | 0x0060 | 0x0003].red, 31);
+  EXPECT_EQ(t.channel[0x7C00 | 0x0060 | 0x0003].green, 3);
+  EXPECT_EQ(t.channel[0x7C00 | 0x0060 | 0x0003].blue, 3);
+  EXPECT_EQ(t.scale[15][0x7FFF], 0x3DEF);
   for (int32_t p = 0; p < kRgb555Values; ++p) {
-    ASSERT_EQ(ScaleTable[31][p], p);
-    ASSERT_EQ(ScaleTable[0][p], 0);
+    ASSERT_EQ(t.scale[31][p], p);
+    ASSERT_EQ(t.scale[0][p], 0);
   }
   // Entries of levels l and 31 - l add without a carry between channels: even white with
   // white reaches exactly 31 in each.
   for (int32_t l = 0; l < kScaleLevels; ++l) {
-    EXPECT_EQ(ScaleTable[l][0x7FFF] + ScaleTable[31 - l][0x7FFF], 0x7FFF) << l;
+    EXPECT_EQ(t.scale[l][0x7FFF] + t.scale[31 - l][0x7FFF], 0x7FFF) << l;
   }
 }
 

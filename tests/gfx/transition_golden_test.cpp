@@ -1,22 +1,19 @@
 // Frames in the middle of a transition, as the window showed them, against golden pictures
-// kept in tests/gfx/golden/. TSUMUGI_UPDATE_GOLDEN=1 writes the pictures anew instead (look at
+// kept in tests/gfx/golden/. TSUMUGI_UPDATE_GOLDENS=1 writes the pictures anew instead (look at
 // them before committing).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "platform/codecs/library_codecs.h"
-#include "platform/common/png_writer.h"
 #include "recording_video.h"
 #include "support/game_harness.h"
+#include "support/golden_expect.h"
 
 namespace tsumugi {
 namespace {
 
+using testing::ExpectMatchesGolden;
 using testing::GameHarness;
 using testing::RecordingVideo;
 
@@ -52,31 +49,7 @@ TEST_P(GoldenFrames, MatchTheirPicture) {
   const std::vector<uint16_t>& frame = video.Snapshot(time);
   ASSERT_EQ(frame.size(), 640u * 480u);
 
-  const std::string path = GoldenPath(c);
-  if (std::getenv("TSUMUGI_UPDATE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(WritePng(path, PixelView{frame.data(), 640, 480, 640}));
-    GTEST_SKIP() << "wrote " << path;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "no golden picture " << path;
-  std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  LibraryImageCodecs codecs;
-  DecodedImage golden;
-  ASSERT_TRUE(codecs.DecodePng(png.data(), png.size(), golden));
-  ASSERT_EQ(golden.width, 640);
-  ASSERT_EQ(golden.height, 480);
-  ASSERT_EQ(golden.channels, 3);
-  int64_t differing = 0;
-  int32_t firstX = -1, firstY = -1;
-  for (int32_t i = 0; i < 640 * 480; ++i) {
-    const uint16_t p = frame[i];
-    const uint8_t* g = &golden.pixels[static_cast<size_t>(i) * 3];
-    if (g[0] != Expand5To8(p >> 10 & 31) || g[1] != Expand5To8(p >> 5 & 31) ||
-        g[2] != Expand5To8(p & 31)) {
-      if (differing++ == 0) firstX = i % 640, firstY = i / 640;
-    }
-  }
-  EXPECT_EQ(differing, 0) << "first at (" << firstX << ", " << firstY << ")";
+  ExpectMatchesGolden(PixelView{frame.data(), 640, 480, 640}, GoldenPath(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(MidTransition, GoldenFrames,

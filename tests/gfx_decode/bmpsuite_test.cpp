@@ -60,7 +60,6 @@ bool Decode(const std::filesystem::path& path, Surface& s) {
 }
 
 TEST(BmpSuite, GoodFilesMatchTheirReferences) {
-  if (!std::filesystem::exists(Suite() / "g")) GTEST_SKIP() << "no " << Suite();
   int compared = 0;
   for (const auto& entry : std::filesystem::directory_iterator(Suite() / "g")) {
     std::string name = entry.path().filename().string();
@@ -96,7 +95,6 @@ TEST(BmpSuite, GoodFilesMatchTheirReferences) {
 }
 
 TEST(BmpSuite, BadFilesAreRefusedOrStayInsideTheFile) {
-  if (!std::filesystem::exists(Suite() / "b")) GTEST_SKIP() << "no " << Suite();
   // Damage the conversion cannot take; the rest (wrong sizes in fields that are not used,
   // palette indices past the palette, RLE runs past the rows) decode, clipped.
   const std::vector<std::string> refused = {

@@ -29,7 +29,6 @@ std::string RgbaHash(const DecodedImage& image) {
 }
 
 TEST(GifDecoder, FirstImagesMatchTheSuite) {
-  if (!std::filesystem::exists(Gifs())) GTEST_SKIP() << "no " << Gifs();
   struct Case {
     const char* file;
     int width, height;
@@ -62,7 +61,6 @@ TEST(GifDecoder, FirstImagesMatchTheSuite) {
 }
 
 TEST(GifDecoder, OnlyTheFirstImageIsDrawnAndTransparencyIsBlack) {
-  if (!std::filesystem::exists(Gifs())) GTEST_SKIP() << "no " << Gifs();
   struct Case {
     const char* file;
     std::vector<uint16_t> pixels;
@@ -95,7 +93,6 @@ TEST(GifDecoder, OnlyTheFirstImageIsDrawnAndTransparencyIsBlack) {
 }
 
 TEST(GifDecoder, RefusesDamagedAndEmptyFiles) {
-  if (!std::filesystem::exists(Gifs())) GTEST_SKIP() << "no " << Gifs();
   LibraryImageCodecs codecs;
   // No image at all (one of them with a 65535 x 65535 screen, never allocated), a code past the
   // table, and a table filled without a clear code, which giflib does not follow.
@@ -114,7 +111,6 @@ TEST(GifDecoder, RefusesDamagedAndEmptyFiles) {
 }
 
 TEST(GifDecoder, OtherVersionsAreLeftToTheSystemLoader) {
-  if (!std::filesystem::exists(Gifs())) GTEST_SKIP() << "no " << Gifs();
   LibraryImageCodecs codecs;
   Bytes file = test::ReadHostFile(Gifs() / "pygif-four-colors.gif");
   file[4] = '8';
@@ -136,7 +132,6 @@ std::string PpmHash(const DecodedImage& image, bool grey) {
 }
 
 TEST(JpegDecoder, MatchesTheReferenceDecoderExactly) {
-  if (!std::filesystem::exists(Jpegs())) GTEST_SKIP() << "no " << Jpegs();
   struct Case {
     const char* file;
     const char* hash;
@@ -169,7 +164,6 @@ TEST(JpegDecoder, MatchesTheReferenceDecoderExactly) {
 }
 
 TEST(JpegDecoder, TakesTheSystemLoadersPlaceAndRefusesWhatItCannotRead) {
-  if (!std::filesystem::exists(Jpegs())) GTEST_SKIP() << "no " << Jpegs();
   LibraryImageCodecs codecs;
   PictureServices services;
   services.codecs = &codecs;

@@ -1,4 +1,4 @@
-// Surface::LoadImage through the services set at start-up, and the ImageCache above it.
+// Surface::LoadImage through the picture services, and the ImageCache that holds them.
 #include <gtest/gtest.h>
 
 #include "gfx/image_cache.h"
@@ -11,8 +11,8 @@ namespace {
 
 using test::BmpLayout;
 using test::Bytes;
-using test::MemoryFileSystem;
 using test::PixelsOf;
+using testing::MemoryFileSystem;
 
 // A 1 x 1 24-bit BMP of one colour.
 Bytes Bmp(uint8_t r, uint8_t g, uint8_t b) {
@@ -37,26 +37,24 @@ Bytes PackLiterally(const Bytes& data) {
 class LoadImage : public ::testing::Test {
  protected:
   void SetUp() override {
-    PictureServices services;
-    services.files = &files_;
-    services.codecs = &codecs_;
-    SetPictureServices(services);
+    services_.files = &files_;
+    services_.codecs = &codecs_;
   }
-  void TearDown() override { SetPictureServices(PictureServices{}); }
 
   MemoryFileSystem files_;
   LibraryImageCodecs codecs_;
+  PictureServices services_;
 };
 
 TEST_F(LoadImage, ReadsPlainAndPackedFilesOfEveryFormat) {
-  files_.Put("data\\red.bmp", Bmp(255, 0, 0));
-  files_.Put("data\\green.dpa", PackLiterally(Bmp(0, 255, 0)));
-  files_.Put("data\\blue.png", test::MakePng({1, 1, 8, 2, {{0, 0, 255}}, {}, {}}));
+  files_.Add("data\\red.bmp", Bmp(255, 0, 0));
+  files_.Add("data\\green.dpa", PackLiterally(Bmp(0, 255, 0)));
+  files_.Add("data\\blue.png", test::MakePng({1, 1, 8, 2, {{0, 0, 255}}, {}, {}}));
   Bytes k16 = {'K', '1', '6', 0, 0, 0, 0, 0, 52, 0, 0,  0, 0, 0,
                0,   0,   1,   0, 0, 0, 1, 0, 0,  0, 16, 0, 0, 0};
   k16.resize(52, 0);
   k16.insert(k16.end(), {0xFF, 0x7F, 0, 0});
-  files_.Put("data\\white.k16", k16);
+  files_.Add("data\\white.k16", k16);
   struct Case {
     const char* path;
     uint16_t pixel;
@@ -66,23 +64,23 @@ TEST_F(LoadImage, ReadsPlainAndPackedFilesOfEveryFormat) {
                {"data\\white.k16", 0x7FFF}};
   for (const Case& c : cases) {
     Surface s;
-    ASSERT_TRUE(s.LoadImage(c.path)) << c.path;
+    ASSERT_TRUE(s.LoadImage(services_, c.path)) << c.path;
     EXPECT_EQ(PixelsOf(s), std::vector<uint16_t>{c.pixel}) << c.path;
   }
   Surface s;
-  EXPECT_FALSE(s.LoadImage("data\\missing.bmp"));
+  EXPECT_FALSE(s.LoadImage(services_, "data\\missing.bmp"));
 }
 
 TEST_F(LoadImage, AFailedDecoderLeavesTheSurfaceRecreated) {
   Bytes truncated = test::MakeBmp({4, 3, 24, 0, 40, 0, {}, {}, Bytes(20, 0)});
-  files_.Put("cut.bmp", truncated);
-  files_.Put("junk.bmp", {'n', 'o', 'p', 'e'});
+  files_.Add("cut.bmp", truncated);
+  files_.Add("junk.bmp", {'n', 'o', 'p', 'e'});
   Surface s;
   ASSERT_TRUE(s.Create(10, 10));
-  EXPECT_FALSE(s.LoadImage("cut.bmp"));
+  EXPECT_FALSE(s.LoadImage(services_, "cut.bmp"));
   EXPECT_EQ(s.Width(), 4);
   EXPECT_EQ(s.Height(), 3);
-  EXPECT_FALSE(s.LoadImage("junk.bmp"));
+  EXPECT_FALSE(s.LoadImage(services_, "junk.bmp"));
   EXPECT_EQ(s.Width(), 4) << "nothing recognised it, so nothing re-created it";
 }
 
@@ -98,9 +96,10 @@ class ImageCacheTest : public LoadImage {
  protected:
   void SetUp() override {
     LoadImage::SetUp();
-    files_.Put("a.bmp", Bmp(255, 0, 0));
-    files_.Put("b.bmp", Bmp(0, 255, 0));
-    files_.Put("c.bmp", Bmp(0, 0, 255));
+    cache_.SetServices(services_);
+    files_.Add("a.bmp", Bmp(255, 0, 0));
+    files_.Add("b.bmp", Bmp(0, 255, 0));
+    files_.Add("c.bmp", Bmp(0, 0, 255));
     ASSERT_TRUE(cache_.SetCapacity(2));
   }
   // Looks the names up one after the other, a millisecond apart.

@@ -169,7 +169,6 @@ Decoded DecodeFile(const std::filesystem::path& path) {
 
 TEST(PngSuite, GoodFilesDecodeGreyWithAlphaAndBrokenOnesAreRefused) {
   std::filesystem::path root = test::TestData() / "pngsuite";
-  if (!std::filesystem::exists(root / "INDEX.md")) GTEST_SKIP() << "no " << root;
   std::vector<SuiteFile> files = ListPngSuite(root);
   ASSERT_GT(files.size(), 190u);
   int decoded = 0;
@@ -189,7 +188,6 @@ TEST(PngSuite, GoodFilesDecodeGreyWithAlphaAndBrokenOnesAreRefused) {
 
 TEST(PngSuite, InterlacedAndGammaVariantsDecodeAlike) {
   std::filesystem::path root = test::TestData() / "pngsuite";
-  if (!std::filesystem::exists(root / "INDEX.md")) GTEST_SKIP() << "no " << root;
   int pairs = 0;
   for (const SuiteFile& f : ListPngSuite(root)) {
     std::filesystem::path path(f.path);

@@ -14,9 +14,9 @@ namespace tsumugi {
 namespace {
 
 using test::Bytes;
-using test::MemoryFileSystem;
 using test::PutU32;
 using test::PutU32At;
+using testing::MemoryFileSystem;
 
 struct Token {
   bool literal;
@@ -169,7 +169,7 @@ std::string ReadAll(ResourceFile& file) {
 
 TEST(ResourceFile, FallsBackToThePackedFormAndUnpacksIt) {
   MemoryFileSystem files;
-  files.Put("data\\bg01.dpa", MakePacked({{Lit('p'), Lit('i'), Lit('c')}, 3}));
+  files.Add("data\\bg01.dpa", MakePacked({{Lit('p'), Lit('i'), Lit('c')}, 3}));
   ResourceFile file(files);
   ASSERT_EQ(file.Open("data\\bg01.bmp", kOpenRead), 1);
   EXPECT_TRUE(file.IsPacked());
@@ -181,10 +181,10 @@ TEST(ResourceFile, FallsBackToThePackedFormAndUnpacksIt) {
 
 TEST(ResourceFile, TheSignatureDecidesNotTheName) {
   MemoryFileSystem files;
-  files.Put("a.bmp", MakePacked({{Lit('x')}, 1}));
-  files.Put("b.dpa", {'p', 'l', 'a', 'i', 'n'});
-  files.Put("c.bmp", {'G', 'P', 'L', 'P'});
-  files.Put("c.dpa", MakePacked({{Lit('x')}, 1}));
+  files.Add("a.bmp", MakePacked({{Lit('x')}, 1}));
+  files.Add("b.dpa", {'p', 'l', 'a', 'i', 'n'});
+  files.Add("c.bmp", {'G', 'P', 'L', 'P'});
+  files.Add("c.dpa", MakePacked({{Lit('x')}, 1}));
   ResourceFile file(files);
   ASSERT_EQ(file.Open("a.bmp", kOpenRead), 1);
   EXPECT_EQ(ReadAll(file), "x");
@@ -199,8 +199,8 @@ TEST(ResourceFile, TheSignatureDecidesNotTheName) {
 
 TEST(ResourceFile, MissingDamagedAndBadModeDoNotOpen) {
   MemoryFileSystem files;
-  files.Put("bad.bmp", MakePacked({{Lit('a'), Ref(3, 3)}, 4}));
-  files.Put("good.bmp", {'o', 'k'});
+  files.Add("bad.bmp", MakePacked({{Lit('a'), Ref(3, 3)}, 4}));
+  files.Add("good.bmp", {'o', 'k'});
   ResourceFile file(files);
   EXPECT_EQ(file.Open("missing.bmp", kOpenRead), 0);
   EXPECT_EQ(file.Open("bad.bmp", kOpenRead), 0);
@@ -210,7 +210,7 @@ TEST(ResourceFile, MissingDamagedAndBadModeDoNotOpen) {
 
 TEST(ResourceFile, MemoryStorageSeeksAndReads) {
   MemoryFileSystem files;
-  files.Put("m.mid",
+  files.Add("m.mid",
             MakePacked({{Lit('M'), Lit('T'), Lit('h'), Lit('d'), Lit('\n'), Lit('z')}, 6}));
   ResourceFile file(files);
   ASSERT_EQ(file.Open("m.mid", kOpenRead), 1);
@@ -232,9 +232,9 @@ TEST(ResourceFile, MemoryStorageSeeksAndReads) {
 
 TEST(ResourceFile, ReadResourceFileReadsTheWholeFile) {
   MemoryFileSystem files;
-  files.Put("one.bin", {1, 2, 3});
-  files.Put("two.dpa", MakePacked({{Lit('a'), Lit('b'), Ref(3, 3)}, 5}));
-  files.Put("empty.bin", {});
+  files.Add("one.bin", {1, 2, 3});
+  files.Add("two.dpa", MakePacked({{Lit('a'), Lit('b'), Ref(3, 3)}, 5}));
+  files.Add("empty.bin", Bytes{});
   ByteBuffer out;
   ASSERT_TRUE(ReadResourceFile(files, "one.bin", out));
   EXPECT_EQ(out.size(), 3u);
@@ -246,7 +246,7 @@ TEST(ResourceFile, ReadResourceFileReadsTheWholeFile) {
 
 TEST(PlainFile, ModesReadWriteAndSeekLikeTheStandardStreams) {
   MemoryFileSystem files;
-  files.Put("log.txt", {'a', '\n', 'b'});
+  files.Add("log.txt", {'a', '\n', 'b'});
   PlainFile file(files);
   EXPECT_EQ(file.Open("log.txt", 7), 0);
   ASSERT_EQ(file.Open("log.txt", kOpenRead), 1);

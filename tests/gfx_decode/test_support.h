@@ -1,12 +1,13 @@
-// Fixtures shared by the decoder tests: a file system in memory, little-endian writers, small
-// BMP and PNG files made in code, and reading files of the shared test data.
+// Fixtures shared by the decoder tests: little-endian writers, small BMP and PNG files made in
+// code, and reading the corpora under tests/data.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,56 +15,11 @@
 #include "base/byte_string.h"
 #include "gfx/surface.h"
 #include "platform/platform.h"
+#include "support/memory_file_system.h"
 
 namespace tsumugi::test {
 
 using Bytes = std::vector<uint8_t>;
-
-// Files by path, matched ignoring ASCII case as the real file system does.
-class MemoryFileSystem : public FileSystem {
- public:
-  void Put(const std::string& path, const Bytes& data) { files_[Key(path)] = data; }
-  bool Has(const std::string& path) const { return files_.count(Key(path)) != 0; }
-  const Bytes& Get(const std::string& path) { return files_[Key(path)]; }
-  int reads = 0;
-
-  PathKind Classify(const ByteString& path) override {
-    return files_.count(Key(path.c_str())) ? PathKind::File : PathKind::Missing;
-  }
-  bool ReadFile(const ByteString& path, ByteBuffer& out) override {
-    auto it = files_.find(Key(path.c_str()));
-    if (it == files_.end()) return false;
-    ++reads;
-    out.Assign(it->second.data(), it->second.size());
-    return true;
-  }
-  bool ListFolder(const ByteString& path, std::vector<FolderEntry>& out) override {
-    out.clear();
-    std::string prefix = Key(path.c_str()) + "\\";
-    for (const auto& [name, data] : files_) {
-      if (name.rfind(prefix, 0) == 0 && name.find('\\', prefix.size()) == std::string::npos) {
-        FolderEntry entry;
-        entry.name = ByteString(name.substr(prefix.size()));
-        out.push_back(entry);
-      }
-    }
-    return true;
-  }
-  bool SetWorkingDirectory(const ByteString&) override { return true; }
-  bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) override {
-    files_[Key(path.c_str())] = Bytes(data, data + size);
-    return true;
-  }
-
- private:
-  static std::string Key(std::string path) {
-    for (char& c : path) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return path;
-  }
-  std::map<std::string, Bytes> files_;
-};
 
 inline void PutU16(Bytes& b, uint32_t v) {
   b.push_back(static_cast<uint8_t>(v));
@@ -198,10 +154,13 @@ inline Bytes MakePng(const PngLayout& layout) {
   return png;
 }
 
-inline std::filesystem::path TestData() { return TSUMUGI_TESTDATA_DIR; }
+inline std::filesystem::path TestData() { return TSUMUGI_TEST_DATA_DIR; }
 
+// A corpus file that cannot be read fails the test: an empty result would pass every check that
+// a file is refused.
 inline Bytes ReadHostFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
+  if (!in) ADD_FAILURE() << "cannot read " << path;
   return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 

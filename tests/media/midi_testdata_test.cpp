@@ -103,8 +103,7 @@ constexpr Known kKnown[] = {
 };
 
 TEST(MidiTestDataTest, EveryFilePlaysToItsEndOrIsRefused) {
-  fs::path dir = fs::path(TSUMUGI_TESTDATA_DIR) / "midi";
-  if (!fs::is_directory(dir)) GTEST_SKIP() << "no test data at " << dir;
+  fs::path dir = fs::path(TSUMUGI_TEST_DATA_DIR) / "midi";
   std::map<std::string, Played> results;
   for (const auto& entry : fs::directory_iterator(dir)) {
     if (entry.path().extension() == ".md") continue;

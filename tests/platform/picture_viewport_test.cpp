@@ -10,11 +10,10 @@ TEST(PictureViewportTest, FitsByWholeNumbersAndCentres) {
   struct Case {
     int32_t windowW, windowH, x, y, w, h, scale;
   } cases[] = {
-      {640, 480, 0, 0, 640, 480, 1},
-      {1280, 960, 0, 0, 1280, 960, 2},
-      {1600, 1100, 160, 70, 1280, 960, 2},   // desktop full screen: bars on all sides
-      {1919, 1080, 319, 60, 1280, 960, 2},   // an odd width rounds the bar down
-      {320, 480, 0, 120, 320, 240, 1},       // smaller than the picture: shrunk, proportions kept
+      {640, 480, 0, 0, 640, 480, 1},       {1280, 960, 0, 0, 1280, 960, 2},
+      {1600, 1100, 160, 70, 1280, 960, 2},  // desktop full screen: bars on all sides
+      {1919, 1080, 319, 60, 1280, 960, 2},  // an odd width rounds the bar down
+      {320, 480, 0, 120, 320, 240, 1},      // smaller than the picture: shrunk, proportions kept
       {640, 100, 253, 0, 133, 100, 1},
   };
   for (const Case& c : cases) {
@@ -32,9 +31,9 @@ TEST(PictureViewportTest, MapsThePointerBothWays) {
   struct Case {
     int32_t wx, wy, px, py;
   } cases[] = {
-      {160, 70, 0, 0},      {161, 71, 0, 0},       {162, 72, 1, 1},
-      {1439, 1029, 639, 479}, {159, 69, -1, -1},   // beside the picture, rounded down
-      {0, 0, -80, -35},     {1440, 1030, 640, 480},
+      {160, 70, 0, 0},        {161, 71, 0, 0},        {162, 72, 1, 1},
+      {1439, 1029, 639, 479}, {159, 69, -1, -1},  // beside the picture, rounded down
+      {0, 0, -80, -35},       {1440, 1030, 640, 480},
   };
   for (const Case& c : cases) {
     int32_t px = 0, py = 0;

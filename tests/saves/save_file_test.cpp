@@ -6,18 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "saves/memory_file_system.h"
 #include "saves/save_helpers.h"
+#include "support/memory_file_system.h"
 
 namespace tsumugi {
 namespace {
+
+using testing::MemoryFileSystem;
 
 const ByteString kPath = "data\\slot1.sav";
 
 std::vector<uint8_t> Saved(const VariableStore& store) {
   MemoryFileSystem fs;
   EXPECT_TRUE(SaveAll(store, fs, kPath));
-  return fs.files[std::string(kPath.view())];
+  return fs.Get(kPath.c_str());
 }
 
 TEST(SaveFile, MaskByteIsFixedForever) {
@@ -46,7 +48,7 @@ TEST(SaveFile, EmptyStoreIsTwelveBytesWithItsLastEightScrambled) {
 
   VariableStore store;
   MemoryFileSystem fs;
-  fs.files[std::string(kPath.view())] = expected;
+  fs.Add(kPath.c_str(), expected);
   EXPECT_TRUE(LoadAll(store, fs, kPath));
   EXPECT_EQ(Contents(store), StoreContents());
 }
@@ -157,7 +159,7 @@ TEST(SaveFile, NameHoldingNulIsNotWritten) {
   MemoryFileSystem fs;
   EXPECT_FALSE(SaveAll(MakeStore({{std::string("a\0b", 3), 1}}, {}), fs, kPath));
   EXPECT_FALSE(SaveAll(MakeStore({}, {{std::string("a\0b", 3), "v"}}), fs, kPath));
-  EXPECT_TRUE(fs.files.empty());
+  EXPECT_EQ(fs.FileCount(), 0u);
 }
 
 // Plain (unscrambled) bytes of a file with integers a = 7, b = 8 and strings s = "hello",
@@ -222,7 +224,7 @@ TEST(SaveFile, DamagedFilesAreRefusedWithoutChangingAVariable) {
     EXPECT_TRUE(image.ints.empty() && image.strings.empty());
 
     MemoryFileSystem fs;
-    fs.files[std::string(kPath.view())] = file;
+    fs.Add(kPath.c_str(), file);
     VariableStore store = MakeStore(before.ints, before.strings);
     EXPECT_FALSE(LoadAll(store, fs, kPath));
     EXPECT_FALSE(LoadOne(store, fs, kPath, "a"));
@@ -232,7 +234,7 @@ TEST(SaveFile, DamagedFilesAreRefusedWithoutChangingAVariable) {
 
   // The undamaged file does load, so the cases above fail for their damage alone.
   MemoryFileSystem fs;
-  fs.files[std::string(kPath.view())] = Scramble(valid);
+  fs.Add(kPath.c_str(), Scramble(valid));
   VariableStore store = MakeStore(before.ints, before.strings);
   EXPECT_TRUE(LoadAll(store, fs, kPath));
   EXPECT_EQ(Contents(store), (StoreContents{{{"a", 7}, {"b", 8}}, {{"s", "hello"}, {"t", "w"}}}));

@@ -326,5 +326,19 @@ TEST(Interpreter, RuntimeDefSetsModesAndHooks) {
   EXPECT_TRUE(text.escapeHooks[2].empty());
 }
 
+// .now reads every field of the local time; headless, that of the virtual clock.
+TEST(Interpreter, NowReadsTheLocalTime) {
+  GameHarness game;
+  game.Headless().Sleep(2'764'799'999);  // Thursday 1 February 2001, 23:59:59.999
+  game.Scenario("config.txt", ".int y mo d w h mi s ms\n");
+  game.Scenario("start.txt",
+                ".now y _ year\n.now mo _ month\n.now d _ day\n.now w _ weekday\n"
+                ".now h _ hour\n.now mi _ minute\n.now s _ second\n.now ms _ millisecond\n");
+  EXPECT_EQ(game.Run(2'764'900'000), 0);
+  const std::pair<const char*, int32_t> want[] = {{"y", 2001}, {"mo", 2},  {"d", 1},  {"w", 4},
+                                                  {"h", 23},   {"mi", 59}, {"s", 59}, {"ms", 999}};
+  for (const auto& [name, value] : want) EXPECT_EQ(game.Int(name), value) << name;
+}
+
 }  // namespace
 }  // namespace tsumugi

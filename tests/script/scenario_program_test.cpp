@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/sjis.h"
-#include "platform/platform.h"
+#include "support/memory_file_system.h"
 
 namespace tsumugi {
 namespace {
@@ -32,81 +31,6 @@ ScenarioProgram CompileSource(const std::string& source, const char* key = "f") 
   return program;
 }
 
-// Files and folders in memory, listed in the order they were added. Paths use "\" and are
-// matched ignoring ASCII case, like the real file system.
-class MemoryFileSystem : public FileSystem {
- public:
-  void AddFile(const std::string& path, const std::string& content, bool readable = true) {
-    size_t slash = path.rfind('\\');
-    if (slash != std::string::npos) AddFolder(path.substr(0, slash));
-    nodes_.push_back({path, false, content, readable});
-  }
-  void AddFolder(const std::string& path) {
-    if (Find(path)) return;
-    size_t slash = path.rfind('\\');
-    if (slash != std::string::npos) AddFolder(path.substr(0, slash));
-    nodes_.push_back({path, true, "", true});
-  }
-
-  PathKind Classify(const ByteString& path) override {
-    const Node* node = Find(path.c_str());
-    if (!node) return PathKind::Missing;
-    return node->isFolder ? PathKind::Folder : PathKind::File;
-  }
-  bool ReadFile(const ByteString& path, ByteBuffer& out) override {
-    const Node* node = Find(path.c_str());
-    if (!node || node->isFolder || !node->readable) return false;
-    out.Assign(node->content.data(), node->content.size());
-    return true;
-  }
-  bool ListFolder(const ByteString& path, std::vector<FolderEntry>& out) override {
-    out.clear();
-    listed.push_back(path.c_str());
-    std::string folder = Normalise(path.c_str());
-    if (!folder.empty() && !(Find(folder) && Find(folder)->isFolder)) return false;
-    for (const Node& node : nodes_) {
-      std::string name = Normalise(node.path);
-      size_t slash = name.rfind('\\');
-      std::string parent = slash == std::string::npos ? "" : name.substr(0, slash);
-      if (parent != folder) continue;
-      size_t start = node.path.rfind('\\');
-      std::string own = start == std::string::npos ? node.path : node.path.substr(start + 1);
-      out.push_back({ByteString(own.c_str()), node.isFolder});
-    }
-    return true;
-  }
-  bool SetWorkingDirectory(const ByteString&) override { return true; }
-  bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) override {
-    AddFile(path.c_str(), Str(data, size));
-    return true;
-  }
-
-  std::vector<std::string> listed;
-
- private:
-  struct Node {
-    std::string path;
-    bool isFolder;
-    std::string content;
-    bool readable;
-  };
-  // Lowercased, without a trailing "\" (a double-byte character ending in 0x5C is kept whole).
-  static std::string Normalise(std::string path) {
-    LowercaseAscii(path.data(), path.size());
-    const char* last = FindLastByte(path.c_str(), '\\');
-    if (last && static_cast<size_t>(last - path.c_str()) + 1 == path.size()) path.pop_back();
-    return path;
-  }
-  const Node* Find(const std::string& path) const {
-    std::string wanted = Normalise(path);
-    for (const Node& node : nodes_) {
-      if (Normalise(node.path) == wanted) return &node;
-    }
-    return nullptr;
-  }
-  std::vector<Node> nodes_;
-};
-
 // --- compiled form of every line kind -----------------------------------------------------
 
 struct LineCase {
@@ -117,12 +41,12 @@ struct LineCase {
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
 
-class CompiledLineTest : public testing::TestWithParam<LineCase> {};
+class CompiledLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(CompiledLineTest, CompilesToExpectedBytes) {
   const LineCase& c = GetParam();
   ScenarioProgram program = CompileSource(c.source);
-  EXPECT_EQ(testing::PrintToString(CodeOf(program)), testing::PrintToString(c.compiled + END));
+  EXPECT_EQ(::testing::PrintToString(CodeOf(program)), ::testing::PrintToString(c.compiled + END));
 }
 
 const LineCase kLineCases[] = {
@@ -186,8 +110,8 @@ const LineCase kLineCases[] = {
     {"ControlByteAfterLeadEndingARun", "abcdefg\x82\x01z\n"_b, "abcdefg\x82z\n\0"_b},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lines, CompiledLineTest, testing::ValuesIn(kLineCases),
-                         [](const testing::TestParamInfo<LineCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Lines, CompiledLineTest, ::testing::ValuesIn(kLineCases),
+                         [](const ::testing::TestParamInfo<LineCase>& info) {
                            return std::string(info.param.name);
                          });
 
@@ -341,16 +265,16 @@ TEST(ScenarioProgramTest, JumpToLineCountsEveryLine) {
 // --- compiling a folder ------------------------------------------------------------------------
 
 TEST(ScenarioProgramTest, CompileFolderWalksSubfoldersDepthFirstInListingOrder) {
-  MemoryFileSystem files;
-  files.AddFile("data\\Start.TXT", ":Go\nhello\n");
-  files.AddFile("data\\sub\\ev.txt", ":x\nin sub\n");
-  files.AddFile("data\\sub\\deeper\\Z.Txt", "z\n");
-  files.AddFile("data\\after.txt", "after\n");
-  files.AddFile("data\\readme", "no extension\n");
-  files.AddFile("data\\notes.text", "other extension\n");
-  files.AddFile("data\\old.txt.bak", "last extension counts\n");
-  files.AddFile("data\\broken.txt", "unreadable\n", false);
-  files.AddFile("elsewhere\\outside.txt", "not in the folder\n");
+  testing::MemoryFileSystem files;
+  files.Add("data\\Start.TXT", ":Go\nhello\n");
+  files.Add("data\\sub\\ev.txt", ":x\nin sub\n");
+  files.Add("data\\sub\\deeper\\Z.Txt", "z\n");
+  files.Add("data\\after.txt", "after\n");
+  files.Add("data\\readme", "no extension\n");
+  files.Add("data\\notes.text", "other extension\n");
+  files.Add("data\\old.txt.bak", "last extension counts\n");
+  files.AddUnreadable("data\\broken.txt");
+  files.Add("elsewhere\\outside.txt", "not in the folder\n");
 
   ScenarioProgram program;
   EXPECT_TRUE(program.CompileFolder(files, "data", ".TXT"));
@@ -377,9 +301,9 @@ TEST(ScenarioProgramTest, CompileFolderWalksSubfoldersDepthFirstInListingOrder) 
 }
 
 TEST(ScenarioProgramTest, CompileFolderReplacesTheWholeProgram) {
-  MemoryFileSystem files;
-  files.AddFile("a\\one.txt", "1\n");
-  files.AddFile("b\\two.txt", "2\n");
+  testing::MemoryFileSystem files;
+  files.Add("a\\one.txt", "1\n");
+  files.Add("b\\two.txt", "2\n");
   ScenarioProgram program;
   program.CompileFolder(files, "a", ".txt");
   ASSERT_TRUE(program.JumpToLabel("one"));
@@ -396,8 +320,8 @@ TEST(ScenarioProgramTest, CompileFolderReplacesTheWholeProgram) {
 
 TEST(ScenarioProgramTest, FolderEndingInDoubleByteBackslashTrailGetsItsSeparator) {
   // 0x95 0x5C is one character whose trail byte equals "\".
-  MemoryFileSystem files;
-  files.AddFile("\x95\x5C\\a.txt", "a\n");
+  testing::MemoryFileSystem files;
+  files.Add("\x95\x5C\\a.txt", "a\n");
   ScenarioProgram program;
   program.CompileFolder(files, "\x95\x5C", ".txt");
   EXPECT_EQ(program.Labels().count(ByteString("a")), 1u);
@@ -406,18 +330,18 @@ TEST(ScenarioProgramTest, FolderEndingInDoubleByteBackslashTrailGetsItsSeparator
 }
 
 TEST(ScenarioProgramTest, OverlongPathsAreSkipped) {
-  MemoryFileSystem files;
+  testing::MemoryFileSystem files;
   std::string folder(250, 'd');
-  files.AddFile(folder + "\\short.txt", "fits\n");  // 250 + 1 + 9 = 260 bytes
-  files.AddFile(folder + "\\s.txt", "fits\n");      // 256 bytes
-  files.AddFile(folder + "\\" + std::string(10, 'e') + "\\x.txt", "deep\n");
+  files.Add(folder + "\\short.txt", "fits\n");  // 250 + 1 + 9 = 260 bytes
+  files.Add(folder + "\\s.txt", "fits\n");      // 256 bytes
+  files.Add(folder + "\\" + std::string(10, 'e') + "\\x.txt", "deep\n");
   ScenarioProgram program;
   program.CompileFolder(files, folder.c_str(), ".txt");
   EXPECT_EQ(program.Labels().count(ByteString("s")), 1u);
   EXPECT_EQ(program.Labels().size(), 1u);
 
   std::string tooLong(259, 'f');  // with its "\" the folder path needs 260 bytes
-  files.AddFile(tooLong + "\\a.txt", "x\n");
+  files.Add(tooLong + "\\a.txt", "x\n");
   program.CompileFolder(files, tooLong.c_str(), ".txt");
   EXPECT_TRUE(program.Labels().empty());
 }
@@ -453,7 +377,7 @@ TEST(ScenarioProgramTest, WriteCompiledFileLayout) {
 
 TEST(ScenarioProgramTest, LoadCompiledFileRoundTrip) {
   ScenarioProgram original = SampleProgram();
-  MemoryFileSystem files;
+  testing::MemoryFileSystem files;
   ByteBuffer out;
   original.WriteCompiledFile(out);
   files.WriteFileAtomically("game.scn", out.data(), out.size());
@@ -497,7 +421,7 @@ struct DamagedCase {
 
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
-class DamagedCompiledFileTest : public testing::TestWithParam<DamagedCase> {};
+class DamagedCompiledFileTest : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedCompiledFileTest, IsRefusedAndChangesNothing) {
   ScenarioProgram program = SampleProgram();
@@ -538,8 +462,8 @@ const DamagedCase kDamagedCases[] = {
     {"EntryOffsetInsideLine", BuildFile(12, 22, Entry("f", 0, 1) + kCode)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, DamagedCompiledFileTest, testing::ValuesIn(kDamagedCases),
-                         [](const testing::TestParamInfo<DamagedCase>& info) {
+INSTANTIATE_TEST_SUITE_P(Files, DamagedCompiledFileTest, ::testing::ValuesIn(kDamagedCases),
+                         [](const ::testing::TestParamInfo<DamagedCase>& info) {
                            return std::string(info.param.name);
                          });
 
@@ -557,6 +481,75 @@ TEST(ScenarioProgramTest, HandBuiltCompiledFileLoads) {
   EXPECT_TRUE(
       program.LoadCompiledBytes(reinterpret_cast<const uint8_t*>(bare.data()), bare.size()));
   EXPECT_TRUE(program.Labels().empty());
+}
+
+}  // namespace
+}  // namespace tsumugi
+
+namespace tsumugi {
+namespace {
+
+// Where walking n lines from a name's entry ends, one line at a time; -1 where it is refused.
+int64_t WalkLines(const ScenarioProgram& program, const std::string& key, int32_t n) {
+  if (n < 0) return -1;
+  ByteString lowered(key);
+  lowered.LowercaseAscii();
+  auto found = program.Labels().find(lowered);
+  if (found == program.Labels().end()) return -1;
+  const std::string code = CodeOf(program);
+  size_t pos = found->second.offset;
+  for (int32_t i = 0; i < n; ++i) {
+    if (pos >= code.size() || code[pos] == kFileEndMark) return -1;
+    size_t zero = code.find('\0', pos);
+    if (zero == std::string::npos) return -1;
+    pos = zero + 1;
+    if (pos >= code.size() || code[pos] == kFileEndMark) return -1;
+  }
+  return static_cast<int64_t>(pos);
+}
+
+// Every name in the index, every count from -1 to past the end: the jump lands where walking the
+// lines does, and refuses where the walk does, also in hand-built code whose lines hold end marks
+// and whose entries start at labels.
+TEST(ScenarioProgramTest, JumpToLineLandsWhereWalkingTheLinesDoes) {
+  ScenarioProgram compiled;
+  compiled.CompileFile("empty", nullptr, 0);
+  const std::string a = "one\n:L\n\n  \n.cmd x\nlast";
+  compiled.CompileFile("a", reinterpret_cast<const uint8_t*>(a.data()), a.size());
+  const std::string b = "x\ny\n";
+  compiled.CompileFile("b", reinterpret_cast<const uint8_t*>(b.data()), b.size());
+  compiled.CompileFile("tail", nullptr, 0);
+
+  const std::string code = "ab" END "c\0\0d\0" END "e\0" END ""_b;
+  const std::string index = Entry("f", 0, 0) + Entry("f:m", 0, 3) + Entry("g", 0, 5) +
+                            Entry("h", 0, 8) + Entry("i", 0, 9) + Entry("j", 0, 11);
+  const std::string bytes = BuildFile(12, static_cast<uint32_t>(12 + index.size()), index + code);
+  ScenarioProgram loaded;
+  ASSERT_TRUE(
+      loaded.LoadCompiledBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+
+  for (ScenarioProgram* program : {&compiled, &loaded}) {
+    std::vector<std::string> keys;
+    for (const auto& [key, entry] : program->Labels()) keys.emplace_back(key.view());
+    for (const std::string& key : keys) {
+      for (int32_t n = -1; n <= 9; ++n) {
+        const int64_t expected = WalkLines(*program, key, n);
+        ASSERT_TRUE(program->JumpToLabel(ByteString(keys.front())));
+        const size_t before = program->ReadPosition();
+        EXPECT_EQ(program->JumpToLine(ByteString(key), n), expected >= 0) << key << " " << n;
+        EXPECT_EQ(static_cast<int64_t>(program->ReadPosition()),
+                  expected >= 0 ? expected : static_cast<int64_t>(before))
+            << key << " " << n;
+      }
+    }
+  }
+  // A program compiled further after a jump jumps by its new lines.
+  ASSERT_TRUE(compiled.JumpToLine("b", 1));
+  compiled.CompileFile("b", reinterpret_cast<const uint8_t*>(a.data()), a.size());
+  ASSERT_TRUE(compiled.JumpToLine("b", 5));
+  ByteString line;
+  ASSERT_TRUE(compiled.FetchLine(line));
+  EXPECT_EQ(line, "last");
 }
 
 }  // namespace

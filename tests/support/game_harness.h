@@ -10,11 +10,8 @@
 #include "app/main_loop.h"
 #include "base/text_encoding.h"
 #include "commands/engine.h"
-#include "platform/codecs/library_codecs.h"
 #include "platform/freetype/freetype_fonts.h"
-#include "platform/headless/audio_log.h"
-#include "platform/headless/headless_media_devices.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_bundle.h"
 #include "support/memory_file_system.h"
 
 namespace tsumugi::testing {
@@ -45,21 +42,10 @@ class RecordingLog : public LogSink {
 
 class GameHarness {
  public:
-  GameHarness() {
-    platform_.clock = &headless_;
-    platform_.dialogs = &dialogs_;
-    platform_.video = &headless_;
-    platform_.events = &headless_;
-    platform_.pointer = &headless_;
-    platform_.files = &files;
-    platform_.codecs = &codecs_;
-    platform_.log = &log;
-    platform_.mpegVideo = &mpegVideo_;
-    platform_.cdAudio = &cdAudio_;
-    platform_.aviVideo = &aviVideo_;
-    platform_.wave = &wave_;
-    audioLog_.SetKeepLines(true);
-    platform_.fonts = &SharedFonts();
+  GameHarness() : bundle_(Options(files)) {
+    bundle_.Services().dialogs = &dialogs_;
+    bundle_.Services().log = &log;
+    bundle_.Audio().SetKeepLines(true);
   }
 
   // One rasterizer for the whole test program, so fontconfig and the glyph caches load once.
@@ -76,16 +62,13 @@ class GameHarness {
   }
 
   int Run(uint32_t until = 100000) {
-    engine = std::make_unique<Engine>(platform_);
+    engine = std::make_unique<Engine>(bundle_.Services());
     engine->options.hasUntil = true;
     engine->options.until = until;
     engine->settings.settingsFile = ByteString(settingsFile.c_str());
     if (setup) setup(*engine);
     // As the command line does: a script's seed replaces the clock's.
-    if (headless_.HasSeed()) {
-      engine->options.hasSeed = true;
-      engine->options.seed = headless_.Seed();
-    }
+    engine->options.hasSeed = bundle_.Seed(engine->options.seed);
     return RunApplication(*engine);
   }
 
@@ -98,33 +81,30 @@ class GameHarness {
   }
   const std::vector<std::string>& Reports() const { return dialogs_.lines; }
   // A window of the test's own in place of the headless one (set before Run).
-  void SetVideo(Video* video) { platform_.video = video; }
+  void SetVideo(Video* video) { bundle_.Services().video = video; }
 
   MemoryFileSystem files;
   std::string settingsFile;            // as the command line finds it; empty: none
   std::function<void(Engine&)> setup;  // runs on the new engine before the game starts
   RecordingLog log;                    // the diagnostic log, once setup turns it on
   // The media events, "TIME DEVICE EVENT ARGS".
-  const std::vector<std::string>& AudioEvents() const { return audioLog_.lines(); }
-  HeadlessPlatform& Headless() { return headless_; }
-  // The services the engine is given; tests may add the optional ones before Run.
-  Platform& Services() { return platform_; }
+  const std::vector<std::string>& AudioEvents() { return bundle_.Audio().lines(); }
+  HeadlessPlatform& Headless() { return bundle_.Backend(); }
+  // The services the engine is given; tests may change them before Run.
+  Platform& Services() { return bundle_.Services(); }
   RecordingDialogs& Dialogs() { return dialogs_; }
   std::unique_ptr<Engine> engine;
 
  private:
-  HeadlessPlatform headless_;
-  LibraryImageCodecs codecs_;
+  static HeadlessOptions Options(FileSystem& files) {
+    HeadlessOptions options;
+    options.host.files = &files;
+    options.host.fonts = &SharedFonts();
+    return options;
+  }
+
   RecordingDialogs dialogs_;
-  AudioLog audioLog_{headless_};
-  MediaDeviceIds mediaIds_;
-  HeadlessSoundDevice mpegVideo_{HeadlessSoundDevice::Kind::SoundFile, headless_, files, audioLog_,
-                                 mediaIds_};
-  HeadlessSoundDevice cdAudio_{HeadlessSoundDevice::Kind::CdAudio, headless_, files, audioLog_,
-                               mediaIds_};
-  HeadlessMovieDevice aviVideo_{headless_, files, audioLog_, mediaIds_};
-  HeadlessWavePlayer wave_{headless_, files, audioLog_};
-  Platform platform_;
+  HeadlessBundle bundle_;
 };
 
 }  // namespace tsumugi::testing

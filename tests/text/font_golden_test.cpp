@@ -4,26 +4,22 @@
 // with a message saying so when it is not.
 //
 // To remake the pictures after a deliberate change: TSUMUGI_UPDATE_GOLDENS=1 tests_text
-// --gtest_filter='FontGolden*', then look at every picture in tests/text/golden/.
+// --gtest_filter='*FontGolden*', then look at every picture in tests/text/golden/.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include "base/text_encoding.h"
-#include "gfx/colour_tables.h"
 #include "gfx/surface.h"
-#include "platform/codecs/library_codecs.h"
-#include "platform/common/png_writer.h"
 #include "platform/freetype/freetype_fonts.h"
+#include "support/golden_expect.h"
 #include "text/message_window.h"
 
 namespace tsumugi {
 namespace {
+
+using testing::ExpectMatchesGolden;
 
 // What the pictures were made with.
 constexpr const char* kGothic = "IPAGothic 3.0300 (head checksum C50F8821), FreeType 2.12.1";
@@ -55,7 +51,6 @@ class FontGolden : public ::testing::TestWithParam<Page> {};
 
 TEST_P(FontGolden, PageMatchesItsPicture) {
   const Page& page = GetParam();
-  BuildColourTables();
   Surface target;
   ASSERT_TRUE(target.Create(320, 80));
   target.Fill(0, 0, 320, 80, kBackground);
@@ -74,37 +69,7 @@ TEST_P(FontGolden, PageMatchesItsPicture) {
   window.MoveTo(4, 4);
   window.DrawText(Utf8ToCp932(page.text).c_str(), true);
 
-  const std::string path = GoldenPath(page.name);
-  if (std::getenv("TSUMUGI_UPDATE_GOLDENS")) {
-    ASSERT_TRUE(WritePng(path, target.View()));
-    GTEST_SKIP() << "wrote " << path;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << "no picture " << path;
-  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  DecodedImage golden;
-  LibraryImageCodecs codecs;
-  ASSERT_TRUE(codecs.DecodePng(file.data(), file.size(), golden));
-  ASSERT_EQ(golden.width, target.Width());
-  ASSERT_EQ(golden.height, target.Height());
-  int32_t differing = 0, firstX = -1, firstY = -1;
-  for (int32_t y = 0; y < golden.height; ++y) {
-    for (int32_t x = 0; x < golden.width; ++x) {
-      const uint8_t* p =
-          &golden.pixels[(static_cast<size_t>(y) * golden.width + x) * golden.channels];
-      const uint16_t want = static_cast<uint16_t>((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | p[2] >> 3);
-      if (target.Row(y)[x] != want && differing++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-    }
-  }
-  if (differing > 0) {
-    const std::string actual = ::testing::TempDir() + page.name + ".actual.png";
-    WritePng(actual, target.View());
-    ADD_FAILURE() << differing << " pixels differ, the first at (" << firstX << ", " << firstY
-                  << "); the rendering is in " << actual;
-  }
+  ExpectMatchesGolden(target.View(), GoldenPath(page.name));
 }
 
 const Page kPages[] = {

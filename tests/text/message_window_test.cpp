@@ -289,6 +289,42 @@ TEST_F(MessageWindowTest, PresentTouchesOnlyLineRects) {
   EXPECT_EQ(target.GetPixel(20, 100), 0xFFFFFFu);
 }
 
+TEST_F(MessageWindowTest, TextRectFollowsClearedLines) {
+  Draw("AB\nC\nDEF");
+  EXPECT_EQ(window.TextRect(), (Rect{0, 0, 48, 96}));
+  struct Step {
+    int32_t cleared;
+    Rect left;
+  };
+  const Step steps[] = {{1, {0, 0, 48, 96}},  // inside the union on three sides
+                        {2, {0, 0, 32, 32}},
+                        {0, {}}};
+  for (const Step& step : steps) {
+    window.ClearLine(step.cleared);
+    EXPECT_EQ(window.TextRect(), step.left) << step.cleared;
+  }
+  Draw("G");
+  EXPECT_EQ(window.TextRect(), (Rect{48, 64, 64, 96}));
+  window.RedrawLine(2, false);
+  EXPECT_EQ(window.TextRect(), (Rect{48, 64, 64, 96}));
+}
+
+TEST_F(MessageWindowTest, PresentFindsLinesOnTheLayerAmongManyBelowIt) {
+  for (int i = 0; i < 40; ++i) Draw("A\n");  // fifteen lines fit the layer
+  window.MoveTo(100, 0);
+  Draw("B");
+  EXPECT_EQ(window.TextRect(), (Rect{0, 0, 116, 40 * 32}));
+  window.PresentRect({0, 0, 640, 480});
+  EXPECT_EQ(target.GetPixel(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(target.GetPixel(0, 14 * 32), 0xFFFFFFu);
+  EXPECT_EQ(target.GetPixel(100, 0), 0xFFFFFFu);
+  EXPECT_EQ(ToRgb555(target.GetPixel(16, 0)), ToRgb555(kBackground));
+  window.Clear();
+  target.Fill(0, 0, 640, 480, kBackground);
+  window.PresentAll();
+  EXPECT_EQ(ToRgb555(target.GetPixel(0, 0)), ToRgb555(kBackground));
+}
+
 TEST_F(MessageWindowTest, ClearEmptiesEveryLineAndTheLayer) {
   window.SetItalic(1);
   Draw("AB\nCD");

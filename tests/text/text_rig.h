@@ -17,10 +17,8 @@
 #include "commands/run_state.h"
 #include "commands/text_display.h"
 #include "fake_font.h"
-#include "gfx/colour_tables.h"
 #include "gfx/wait_mark.h"
-#include "platform/codecs/library_codecs.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/headless_bundle.h"
 #include "platform/message_queue.h"
 #include "support/game_harness.h"
 #include "support/memory_file_system.h"
@@ -29,15 +27,9 @@ namespace tsumugi::testing {
 
 class TextRig {
  public:
-  explicit TextRig(FontRasterizer* fonts = nullptr) {
-    platform_.clock = &headless_;
-    platform_.dialogs = &dialogs_;
-    platform_.video = &headless_;
-    platform_.events = &headless_;
-    platform_.pointer = &headless_;
-    platform_.files = &files;
-    platform_.codecs = &codecs_;
-    platform_.fonts = fonts ? fonts : &boxes;
+  explicit TextRig(FontRasterizer* fonts = nullptr)
+      : bundle_(Options(files, fonts ? *fonts : boxes)) {
+    bundle_.Services().dialogs = &dialogs_;
   }
 
   void Scenario(const std::string& name, const std::string& utf8) {
@@ -46,10 +38,9 @@ class TextRig {
 
   // Start-up as the application does it, up to the first tick.
   bool Start() {
-    engine = std::make_unique<Engine>(platform_);
+    engine = std::make_unique<Engine>(bundle_.Services());
     Engine& e = *engine;
     if (!LoadSettingsAndScenario(e)) return false;
-    BuildColourTables();
     for (Surface* s : {&e.gfx.display, &e.gfx.back}) {
       s->Create(640, 480);
       s->Fill(0, 0, 640, 480, e.app.backgroundColour);
@@ -141,10 +132,16 @@ class TextRig {
   std::unique_ptr<Engine> engine;
 
  private:
-  HeadlessPlatform headless_;
+  static HeadlessOptions Options(FileSystem& files, FontRasterizer& fonts) {
+    HeadlessOptions options;
+    options.host.files = &files;
+    options.host.fonts = &fonts;
+    return options;
+  }
+
   RecordingDialogs dialogs_;
-  LibraryImageCodecs codecs_;
-  Platform platform_;
+  HeadlessBundle bundle_;
+  HeadlessPlatform& headless_ = bundle_.Backend();
   std::multimap<uint32_t, std::function<void()>> events_;
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real SDL backend end to end, under Xvfb with a small window manager: the window's class,
-# size and picture at --scale 2 with the game's own cursor file, real pointer and key events
+# icon, size and picture at --scale 2 with the game's own cursor file, real pointer and key events
 # sent by xdotool, .mcm moving the real pointer, full screen by F4 and Alt+Enter (letterboxed
 # picture), the single-instance check, and a --record of the session that replays headless to
 # the same variables.
@@ -74,7 +74,7 @@ title_is() { [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$1" ]; }
 width_is() { xwininfo -id "$window" | grep -q "Width: $1\$"; }
 
 window=""
-find_window() { window=$(xdotool search --classname '^ADV$' | head -1); [ -n "$window" ]; }
+find_window() { window=$(xdotool search --classname '^tsumugi$' | head -1); [ -n "$window" ]; }
 # Without a window manager a full-screen request changes nothing on the server, though SDL
 # reports the desktop's size at once: the picture and the pointer must stay as in the window.
 "$engine" --scale 2 "$game" 2>"$work/nowm.err" &
@@ -135,8 +135,11 @@ if ! wait_for "the window" find_window; then
   exit 1
 fi
 
-# The window class keeps the first caption; the client area is 640 x 480 times the scale.
-xprop -id "$window" WM_CLASS | grep -q '"ADV", "ADV"' || fail "window class: $(xprop -id "$window" WM_CLASS)"
+# The window class is the program's, whatever the caption, as the desktop file names it; the
+# window has the icon; the client area is 640 x 480 times the scale.
+xprop -id "$window" WM_CLASS | grep -q '"tsumugi", "tsumugi"' || fail "window class: $(xprop -id "$window" WM_CLASS)"
+xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (48 x 48)' ||
+  fail "window icon: $(xprop -id "$window" _NET_WM_ICON | head -c 200)"
 width_is 1280 || fail "window width: $(xwininfo -id "$window" | grep Width)"
 xwininfo -id "$window" | grep -q "Height: 960$" || fail "window height"
 wait_for "the game's first title" bash -c "xdotool getwindowname $window | grep -q '^p-'"
@@ -180,7 +183,7 @@ wait_for "the window again after Alt+Enter" width_is 1280
 timeout 20 "$engine" "$game" 2>"$work/second.err"
 second=$?
 [ $second -eq 0 ] || fail "second copy exited with $second: $(cat "$work/second.err")"
-count=$(xdotool search --classname '^ADV$' | wc -l)
+count=$(xdotool search --classname '^tsumugi$' | wc -l)
 [ "$count" -eq 1 ] || fail "$count windows after the second copy"
 
 xdotool key Escape

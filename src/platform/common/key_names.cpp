@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ascii.h"
+
 namespace tsumugi {
 
 namespace {
@@ -32,16 +34,12 @@ constexpr KeyName kWrittenNames[] = {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 
-std::string Lower(const std::string& s) {
-  std::string out;
-  for (char c : s) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return out;
-}
+
 
 }  // namespace
 
 int32_t VirtualKeyFromName(const std::string& name, bool& alt) {
-  std::string key = Lower(name);
+  std::string key = LowercasedAscii(name);
   alt = false;
   if (key.rfind("alt+", 0) == 0) {
     alt = true;

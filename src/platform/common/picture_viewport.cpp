@@ -37,7 +37,8 @@ PictureViewport PictureViewport::Fit(int32_t windowWidth, int32_t windowHeight,
 }
 
 void PictureViewport::ToPicture(int32_t wx, int32_t wy, int32_t& px, int32_t& py) const {
-  px = static_cast<int32_t>(FloorDiv((static_cast<int64_t>(wx) - x) * pictureWidth, std::max(1, w)));
+  px =
+      static_cast<int32_t>(FloorDiv((static_cast<int64_t>(wx) - x) * pictureWidth, std::max(1, w)));
   py = static_cast<int32_t>(
       FloorDiv((static_cast<int64_t>(wy) - y) * pictureHeight, std::max(1, h)));
 }

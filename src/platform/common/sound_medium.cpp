@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/ascii.h"
 #include "platform/sndfile/sound_file_decoder.h"
 
 namespace tsumugi {
@@ -13,10 +14,7 @@ constexpr int kMaxTrack = 99;
 
 // "trackNN.ext" -> NN, for a name matched ignoring case; 0 when it is not a track file.
 int TrackNumberOf(const ByteString& name) {
-  std::string n(name.view());
-  for (char& c : n) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
+  const std::string n = LowercasedAscii(name.view());
   if (n.size() < 8 || n.compare(0, 5, "track") != 0) return 0;
   if (n[5] < '0' || n[5] > '9' || n[6] < '0' || n[6] > '9') return 0;
   std::string ext = n.substr(7);

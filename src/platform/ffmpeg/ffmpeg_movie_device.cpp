@@ -33,13 +33,11 @@ size_t MovieSound::BufferedFrames() {
 
 FfmpegMovieDevice::FfmpegMovieDevice(FileSystem& files, Video& video, AudioMixer* mixer,
                                      Clock& clock, MediaDeviceIds& ids)
-    : files_(files), video_(video), mixer_(mixer), clock_(clock), ids_(ids) {}
+    : files_(files), video_(video), mixer_(mixer), clock_(clock), open_(ids) {}
 
 FfmpegMovieDevice::~FfmpegMovieDevice() {
-  for (auto& device : open_) Halt(*device);
+  open_.ForEach([this](Device& device) { Halt(device); });
 }
-
-FfmpegMovieDevice::Device* FfmpegMovieDevice::Find(int32_t id) { return FindDevice(open_, id); }
 
 int32_t FfmpegMovieDevice::Open(const ByteString& path) {
   auto device = std::make_unique<Device>();
@@ -48,9 +46,7 @@ int32_t FfmpegMovieDevice::Open(const ByteString& path) {
     return 0;
   }
   device->length = device->decoder->DurationMs();
-  device->id = ids_.Next();
-  open_.push_back(std::move(device));
-  return open_.back()->id;
+  return open_.Add(std::move(device));
 }
 
 void FfmpegMovieDevice::Halt(Device& device) {
@@ -66,11 +62,7 @@ void FfmpegMovieDevice::Halt(Device& device) {
 }
 
 bool FfmpegMovieDevice::Close(int32_t id) {
-  Device* device = Find(id);
-  if (!device) return false;
-  Halt(*device);
-  std::erase_if(open_, [&](const std::unique_ptr<Device>& d) { return d.get() == device; });
-  return true;
+  return open_.Close(id, [this](Device& device) { Halt(device); });
 }
 
 bool FfmpegMovieDevice::Length(int32_t id, uint32_t& ms) {
@@ -173,9 +165,9 @@ void FfmpegMovieDevice::Advance(Device& d) {
 }
 
 void FfmpegMovieDevice::RunOnMainThread(MessageQueue& queue) {
-  for (auto& device : open_) {
-    if (device->playing) Advance(*device);
-  }
+  open_.ForEach([this](Device& device) {
+    if (device.playing) Advance(device);
+  });
   for (const Message& m : outbox_) queue.Post(m.id, m.a, m.b);
   outbox_.clear();
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/common/media_device_ids.h"
+#include "platform/common/open_devices.h"
 #include "platform/ffmpeg/movie_decoder.h"
 #include "platform/main_thread_task.h"
 #include "platform/media_devices.h"
@@ -72,7 +72,7 @@ class FfmpegMovieDevice : public MovieDevice, public MainThreadTask {
     std::unique_ptr<MovieSound> sound;
   };
 
-  Device* Find(int32_t id);
+  Device* Find(int32_t id) { return open_.Find(id); }
   void Halt(Device& device);
   void Advance(Device& device);
 
@@ -80,8 +80,7 @@ class FfmpegMovieDevice : public MovieDevice, public MainThreadTask {
   Video& video_;
   AudioMixer* mixer_;
   Clock& clock_;
-  MediaDeviceIds& ids_;
-  std::vector<std::unique_ptr<Device>> open_;
+  OpenDevices<Device> open_;
   std::vector<Message> outbox_;
 };
 

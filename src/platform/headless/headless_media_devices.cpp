@@ -7,24 +7,19 @@
 
 namespace tsumugi {
 
-HeadlessTimedDevice::Device* HeadlessTimedDevice::Find(int32_t id) { return FindDevice(open_, id); }
-
 int32_t HeadlessTimedDevice::Add(Device device, const ByteString& path) {
-  device.id = ids_.Next();
-  log_.Write(
-      name_, "open",
-      std::to_string(device.id) + " " + AudioLog::Name(path) + " " + std::to_string(device.length));
-  open_.push_back(std::move(device));
-  return open_.back().id;
+  const uint32_t length = device.length;
+  const int32_t id = open_.Add(std::make_unique<Device>(std::move(device)));
+  log_.Write(name_, "open",
+             std::to_string(id) + " " + AudioLog::Name(path) + " " + std::to_string(length));
+  return id;
 }
 
 bool HeadlessTimedDevice::CloseDevice(int32_t id) {
-  Device* device = Find(id);
-  if (!device) return false;
-  Halt(*device);
-  log_.Write(name_, "close", std::to_string(id));
-  open_.erase(open_.begin() + (device - open_.data()));
-  return true;
+  return open_.Close(id, [this, id](Device& device) {
+    Halt(device);
+    log_.Write(name_, "close", std::to_string(id));
+  });
 }
 
 bool HeadlessTimedDevice::LengthOf(int32_t id, uint32_t& ms) {

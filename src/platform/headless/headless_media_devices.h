@@ -7,9 +7,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "platform/common/media_device_ids.h"
+#include "platform/common/open_devices.h"
 #include "platform/common/sound_medium.h"
 #include "platform/ffmpeg/movie_decoder.h"
 #include "platform/headless/audio_log.h"
@@ -41,9 +40,9 @@ class HeadlessTimedDevice {
 
   HeadlessTimedDevice(const char* name, HeadlessPlatform& platform, AudioLog& log,
                       MediaDeviceIds& ids)
-      : name_(name), platform_(platform), log_(log), ids_(ids) {}
+      : name_(name), platform_(platform), log_(log), open_(ids) {}
 
-  Device* Find(int32_t id);
+  Device* Find(int32_t id) { return open_.Find(id); }
   int32_t Add(Device device, const ByteString& path);
   bool CloseDevice(int32_t id);
   bool LengthOf(int32_t id, uint32_t& ms);
@@ -57,8 +56,7 @@ class HeadlessTimedDevice {
   const char* name_;
   HeadlessPlatform& platform_;
   AudioLog& log_;
-  MediaDeviceIds& ids_;
-  std::vector<Device> open_;
+  OpenDevices<Device> open_;
 
  private:
   void ScheduleEnd(int32_t id);

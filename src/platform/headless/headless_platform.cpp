@@ -1,6 +1,7 @@
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -232,19 +233,22 @@ void HeadlessPlatform::AdvanceTo(uint32_t time) {
 }
 
 LocalTime HeadlessPlatform::GetLocalTime() {
-  // A fixed Monday, 2001-01-01 00:00:00, plus the virtual time: runs are reproducible.
-  uint32_t ms = now_;
+  // Monday 2001-01-01 00:00:00.000 plus the virtual time, on the plain calendar with no time
+  // zone: runs are reproducible, and a game that waits for days still sees the date move on.
+  using namespace std::chrono;
+  const milliseconds since{now_};
+  const sys_days day = sys_days{year{2001} / January / 1} + floor<days>(since);
+  const year_month_day date{day};
+  const hh_mm_ss time{since - floor<days>(since)};
   LocalTime t;
-  uint32_t days = ms / 86400000u;
-  uint32_t rest = ms % 86400000u;
-  t.year = 2001;
-  t.month = 1;
-  t.day = 1 + static_cast<int32_t>(days % 31);
-  t.weekday = static_cast<int32_t>((1 + days) % 7);
-  t.hour = static_cast<int32_t>(rest / 3600000u);
-  t.minute = static_cast<int32_t>(rest / 60000u % 60);
-  t.second = static_cast<int32_t>(rest / 1000u % 60);
-  t.millisecond = static_cast<int32_t>(rest % 1000u);
+  t.year = static_cast<int32_t>(date.year());
+  t.month = static_cast<int32_t>(static_cast<unsigned>(date.month()));
+  t.day = static_cast<int32_t>(static_cast<unsigned>(date.day()));
+  t.weekday = static_cast<int32_t>(weekday{day}.c_encoding());
+  t.hour = static_cast<int32_t>(time.hours().count());
+  t.minute = static_cast<int32_t>(time.minutes().count());
+  t.second = static_cast<int32_t>(time.seconds().count());
+  t.millisecond = static_cast<int32_t>(time.subseconds().count());
   return t;
 }
 

@@ -23,7 +23,9 @@ void VirtualPeriodicTimer::Advance(uint32_t now) {
 }
 
 void VirtualPeriodicTimer::AdvanceClock(uint32_t& now, uint32_t to) {
-  while (static_cast<int32_t>(to - now) > 0) {
+  // Forward only, and by any distance: the virtual clock never wraps, and a wrap-aware test
+  // would read a step of 2^31 ms or more as one backwards.
+  while (now < to) {
     if (id_ == 0) {
       now = to;
       return;

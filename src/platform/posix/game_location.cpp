@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "platform/common/game_folder.h"
 #include "platform/posix/posix_file_system.h"
 
@@ -27,8 +28,7 @@ bool LocateGame(const std::string& game, GameLocation& out, std::string& error) 
     out.settingsFile = FindSettingsFile(files, ByteString(out.folder.c_str()));
     return true;
   }
-  std::string extension = path.extension().string();
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  const std::string extension = LowercasedAscii(path.extension().string());
   if (extension != ".ini") {
     error = "not a game folder or a settings .ini file: " + game;
     return false;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/sjis.h"
 #include "base/text_encoding.h"
 #include "platform/posix/host_paths.h"
@@ -19,18 +20,6 @@
 namespace tsumugi {
 
 namespace {
-
-bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto x = static_cast<unsigned char>(a[i]);
-    auto y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool Exists(const std::string& path) {
   struct stat st;
@@ -238,26 +227,31 @@ bool PosixFileSystem::ReadFileUpTo(const ByteString& path, size_t maxSize, ByteB
     return false;
   }
   out.Resize(0);
-  if (!out.Reserve(static_cast<size_t>(st.st_size))) {
+  // One byte over, so that the read which finds the end needs no more room.
+  if (!out.Reserve(static_cast<size_t>(st.st_size) + 1)) {
     ::close(fd);
     return false;
   }
-  uint8_t chunk[65536];
+  // Straight into the buffer; a file that grew since the stat takes more rounds.
   for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (out.capacity() == out.size() && !out.Reserve(out.size() + 65536)) {
+      ::close(fd);
+      return false;
+    }
+    ssize_t n = ::read(fd, out.data() + out.size(), out.capacity() - out.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
       return false;
     }
     if (n == 0) break;
+    out.CommitAppended(static_cast<size_t>(n));
     // A file that grows while it is read is held to the same bound.
-    if (static_cast<size_t>(n) > maxSize - out.size()) {
+    if (out.size() > maxSize) {
       ::close(fd);
       out.Free();
       return false;
     }
-    out.Append(chunk, static_cast<size_t>(n));
   }
   ::close(fd);
   return true;
@@ -278,7 +272,10 @@ bool PosixFileSystem::ListFolder(const ByteString& path, std::vector<FolderEntry
     item.name.AssignBytes(cp932.data(), cp932.size());
     struct stat st;
     std::string full = host + "/" + entry->d_name;
-    item.isFolder = ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(full.c_str(), &st) == 0) {
+      item.isFolder = S_ISDIR(st.st_mode);
+      if (S_ISREG(st.st_mode)) item.size = static_cast<uint64_t>(st.st_size);
+    }
     out.push_back(std::move(item));
   }
   ::closedir(dir);

@@ -1,5 +1,11 @@
 #include "platform/posix/steady_periodic_timer.h"
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+
 namespace tsumugi {
 
 namespace {
@@ -14,6 +20,21 @@ steady_clock::time_point NextBoundary(steady_clock::time_point now,
                                       std::chrono::milliseconds step) {
   auto whole = std::chrono::time_point_cast<std::chrono::milliseconds>(now);
   return whole + step + kPastBoundary;
+}
+
+// A low real-time priority keeps the ticks on time while every core is busy with ordinary work.
+// The limit says how high an unprivileged thread may go; a privileged one may go anyway. Where
+// neither allows it the request fails and the thread stays as it was.
+void RaiseToRealTimePriority() {
+  constexpr rlim_t kWanted = 10;
+  rlimit limit{};
+  rlim_t allowed = kWanted;
+  if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != 0) {
+    allowed = std::min(limit.rlim_cur, kWanted);
+  }
+  sched_param param{};
+  param.sched_priority = std::max(static_cast<int>(allowed), sched_get_priority_min(SCHED_FIFO));
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
 }  // namespace
@@ -36,7 +57,12 @@ uint32_t SteadyPeriodicTimer::Start(uint32_t periodMs, Callback callback, void* 
     period_ = std::chrono::milliseconds(periodMs == 0 ? 1 : periodMs);
     callback_ = callback;
     context_ = context;
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    if (!thread_.joinable()) {
+      thread_ = std::thread([this] {
+        RaiseToRealTimePriority();
+        Run();
+      });
+    }
   }
   changed_.notify_all();
   return id;

@@ -6,11 +6,20 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/alsa/alsa_quiet.h"
 #include "platform/audio_mix.h"
 
 namespace tsumugi {
 
 namespace {
+
+// Once a run: the game plays on silently, which is all the player needs to know.
+void ReportNoSoundDevice() {
+  static bool reported = false;
+  if (reported) return;
+  reported = true;
+  std::fprintf(stderr, "tsumugi: no sound device: playing without sound\n");
+}
 
 SDL_AudioFormat ToSdl(SampleType type) {
   return type == SampleType::Int16 ? AUDIO_S16SYS : AUDIO_F32SYS;
@@ -105,8 +114,9 @@ bool SdlAudioMixer::Open() {
   if (m.device != 0) return true;
   if (m.tried) return false;
   m.tried = true;
+  SilenceAlsaLibraryMessages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "tsumugi: no sound: %s\n", SDL_GetError());
+    ReportNoSoundDevice();
     return false;
   }
   m.subsystem = true;
@@ -120,7 +130,7 @@ bool SdlAudioMixer::Open() {
   m.device = SDL_OpenAudioDevice(nullptr, 0, &want, &m.spec,
                                  SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (m.device == 0) {
-    std::fprintf(stderr, "tsumugi: no sound device: %s\n", SDL_GetError());
+    ReportNoSoundDevice();
     return false;
   }
   m.chunkFrames = std::max<size_t>(m.spec.samples, 256);

@@ -2,14 +2,18 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <sys/prctl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "base/text_encoding.h"
+#include "platform/codecs/library_codecs.h"
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
 #include "platform/message_queue.h"
@@ -34,6 +38,52 @@ std::string OneLine(const std::string& text) {
     }
   }
   return out;
+}
+
+constexpr const char* kNoDisplayHint = "play with --headless to run without a window";
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Whether a window can be shown, asked of SDL's video drivers once before the game starts: the
+// game must not run on unseen. A driver the user chose is taken as it is.
+bool CheckDisplay(std::string& error) {
+  const bool chosen = IsSet("SDL_VIDEODRIVER");
+  if (!chosen && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+    error =
+        std::string("no display (neither DISPLAY nor WAYLAND_DISPLAY is set): ") + kNoDisplayHint;
+    return false;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open the display: ") + SDL_GetError() + "; " + kNoDisplayHint;
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+    error = "no display (SDL found only its \"" + driver +
+            "\" video driver, which shows nothing): " + kNoDisplayHint;
+    return false;
+  }
+  return true;
+}
+
+// The icon the window manager shows for the window, built into the program.
+constexpr uint8_t kWindowIconPng[] = {
+#include "window_icon_png.inc"
+};
+
+void SetWindowIcon(SDL_Window* window) {
+  LibraryImageCodecs codecs;
+  DecodedImage icon;
+  if (!codecs.DecodePng(kWindowIconPng, sizeof kWindowIconPng, icon) || icon.channels != 4) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      icon.pixels.data(), icon.width, icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) return;
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
 }
 
 // A direct-rendering device: a GPU that OpenGL can use.
@@ -93,13 +143,20 @@ bool SdlPlatform::Init(std::string& error) {
   // locale; without it a Japanese title reads as Latin-1 there. Only LC_CTYPE: number
   // formatting stays the C library's.
   std::setlocale(LC_CTYPE, "");
-  // Video starts with the window, once the caption that names its class is known.
+  // The pump sleeps to each frame's deadline; the kernel's default 50 us of timer slack would
+  // make every wake-up late by about that much.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  // One class for every game, whatever its caption, so that the desktop file can name it. X11
+  // and Wayland take it when video starts.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "tsumugi", 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tsumugi", 0);
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
   }
   initialised_ = true;
-  return true;
+  // Video itself starts with the window.
+  return CheckDisplay(error);
 }
 
 void SdlPlatform::ShowMessage(const ByteString& text, const ByteString& caption) {
@@ -135,9 +192,6 @@ bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t h
   width_ = width;
   height_ = height;
   if (!videoStarted_) {
-    // The window class is named after the caption the window is created with; X11 takes the
-    // name when video starts.
-    ::setenv("SDL_VIDEO_X11_WMCLASS", Utf8(title).c_str(), 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       std::fprintf(stderr, "tsumugi: cannot open a window: %s\n", SDL_GetError());
       return false;
@@ -156,6 +210,7 @@ bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t h
   window_ = SDL_CreateWindow(Utf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width * scale, height * scale, SDL_WINDOW_SHOWN);
   if (!window_) return false;
+  SetWindowIcon(window_);
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
@@ -363,9 +418,20 @@ bool SdlPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
     while (SDL_PollEvent(&event)) Translate(event, queue);
     for (MainThreadTask* task : tasks_) task->RunOnMainThread(queue);
     if (!dispatch()) return false;
-    uint32_t now = clock_.Now();
+    const uint32_t now = clock_.Now();
     if (now >= deadline) return true;
-    if (now + 8 <= deadline) SDL_Delay(4);
+    const uint32_t remaining = deadline - now;
+    if (remaining > 2) {
+      // Asleep until an event arrives or the last two milliseconds begin. The slice is capped
+      // so that the devices' tasks (a song that ended on the audio thread) still run often.
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(remaining - 2, 4)));
+    } else {
+      // The clock is the steady clock in whole milliseconds: sleep to the very moment it turns
+      // to the deadline, so the wait ends neither early nor a millisecond late.
+      const auto sinceTurn =
+          std::chrono::steady_clock::now().time_since_epoch() % std::chrono::milliseconds(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(remaining) - sinceTurn);
+    }
   }
 }
 

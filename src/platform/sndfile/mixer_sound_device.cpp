@@ -8,13 +8,11 @@ namespace tsumugi {
 
 MixerSoundDevice::MixerSoundDevice(Kind kind, FileSystem& files, AudioMixer* mixer, Clock& clock,
                                    MediaDeviceIds& ids)
-    : kind_(kind), files_(files), mixer_(mixer), clock_(clock), ids_(ids) {}
+    : kind_(kind), files_(files), mixer_(mixer), clock_(clock), open_(ids) {}
 
 MixerSoundDevice::~MixerSoundDevice() {
-  for (auto& device : open_) Halt(*device);
+  open_.ForEach([this](Device& device) { Halt(device); });
 }
-
-MixerSoundDevice::Device* MixerSoundDevice::Find(int32_t id) { return FindDevice(open_, id); }
 
 int32_t MixerSoundDevice::Open(const ByteString& path) {
   auto device = std::make_unique<Device>();
@@ -24,9 +22,7 @@ int32_t MixerSoundDevice::Open(const ByteString& path) {
     // No track files is a drive without a disc: it opens, but has no tracks to tell of.
     LoadCdMedium(files_, device->medium);
   }
-  device->id = ids_.Next();
-  open_.push_back(std::move(device));
-  return open_.back()->id;
+  return open_.Add(std::move(device));
 }
 
 void MixerSoundDevice::Halt(Device& device) {
@@ -39,11 +35,7 @@ void MixerSoundDevice::Halt(Device& device) {
 }
 
 bool MixerSoundDevice::Close(int32_t id) {
-  Device* device = Find(id);
-  if (!device) return false;
-  Halt(*device);
-  std::erase_if(open_, [&](const std::unique_ptr<Device>& d) { return d.get() == device; });
-  return true;
+  return open_.Close(id, [this](Device& device) { Halt(device); });
 }
 
 bool MixerSoundDevice::Length(int32_t id, uint32_t& ms) {
@@ -142,37 +134,39 @@ bool MixerSoundDevice::TrackLength(int32_t id, int32_t track, uint32_t& ms) {
   return device && kind_ == Kind::CdAudio && device->medium.TrackLength(track, ms);
 }
 
-void MixerSoundDevice::RunOnMainThread(MessageQueue& queue) {
-  for (auto& owned : open_) {
-    Device& d = *owned;
-    if (!d.playing || d.medium.lengths.empty()) continue;
-    if (d.repeat && d.end <= d.from) continue;  // a repeat of nothing never comes round
-    // The mixer reads ahead of what is heard; a track is over when it has been read to its
-    // end and its time has passed.
-    bool done = (!d.source || d.source->finished()) &&
-                static_cast<int32_t>(clock_.Now() - d.silentUntil) >= 0;
-    if (!done) continue;
-    if (d.source) {
-      if (mixer_) mixer_->RemoveSource(d.source.get());
-      d.source.reset();
-    }
-    size_t next = d.track + 1;
-    while (next < d.medium.lengths.size() && d.medium.lengths[next] == 0) ++next;
-    if (next < d.medium.lengths.size() && d.medium.StartOf(next) < d.end) {
-      StartTrack(d, next, d.medium.StartOf(next));
-    } else if (d.repeat) {
-      size_t track = 0;
-      while (track + 1 < d.medium.lengths.size() && d.medium.StartOf(track + 1) <= d.from) {
-        ++track;
-      }
-      StartTrack(d, track, d.from);
-    } else {
-      d.playing = false;
-      d.position = d.end;
-      if (d.notify) outbox_.push_back({MessageId::MciNotify, mci::kNotifySuccessful, d.id});
-      d.notify = false;
-    }
+// Moves a play on to its next track, starts a repeat again or ends it.
+void MixerSoundDevice::Advance(Device& d) {
+  if (!d.playing || d.medium.lengths.empty()) return;
+  if (d.repeat && d.end <= d.from) return;  // a repeat of nothing never comes round
+  // The mixer reads ahead of what is heard; a track is over when it has been read to its
+  // end and its time has passed.
+  bool done = (!d.source || d.source->finished()) &&
+              static_cast<int32_t>(clock_.Now() - d.silentUntil) >= 0;
+  if (!done) return;
+  if (d.source) {
+    if (mixer_) mixer_->RemoveSource(d.source.get());
+    d.source.reset();
   }
+  size_t next = d.track + 1;
+  while (next < d.medium.lengths.size() && d.medium.lengths[next] == 0) ++next;
+  if (next < d.medium.lengths.size() && d.medium.StartOf(next) < d.end) {
+    StartTrack(d, next, d.medium.StartOf(next));
+  } else if (d.repeat) {
+    size_t track = 0;
+    while (track + 1 < d.medium.lengths.size() && d.medium.StartOf(track + 1) <= d.from) {
+      ++track;
+    }
+    StartTrack(d, track, d.from);
+  } else {
+    d.playing = false;
+    d.position = d.end;
+    if (d.notify) outbox_.push_back({MessageId::MciNotify, mci::kNotifySuccessful, d.id});
+    d.notify = false;
+  }
+}
+
+void MixerSoundDevice::RunOnMainThread(MessageQueue& queue) {
+  open_.ForEach([this](Device& device) { Advance(device); });
   for (const Message& m : outbox_) queue.Post(m.id, m.a, m.b);
   outbox_.clear();
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/common/media_device_ids.h"
+#include "platform/common/open_devices.h"
 #include "platform/common/sound_medium.h"
 #include "platform/main_thread_task.h"
 #include "platform/media_devices.h"
@@ -52,18 +52,18 @@ class MixerSoundDevice : public CdAudioDevice, public MainThreadTask {
     uint32_t position = 0;
   };
 
-  Device* Find(int32_t id);
+  Device* Find(int32_t id) { return open_.Find(id); }
   void Halt(Device& device);
   // Starts the part of [from, end) that lies in `track`, from `at` ms of the disc.
   void StartTrack(Device& device, size_t track, uint32_t at);
   uint32_t CurrentPosition(Device& device);
+  void Advance(Device& device);
 
   Kind kind_;
   FileSystem& files_;
   AudioMixer* mixer_;
   Clock& clock_;
-  MediaDeviceIds& ids_;
-  std::vector<std::unique_ptr<Device>> open_;
+  OpenDevices<Device> open_;
   std::vector<Message> outbox_;
 };
 

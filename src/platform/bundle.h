@@ -1,0 +1,26 @@
+// One backend with everything it owns — window, input, clock, devices, mixer, timer and logs —
+// handed out as the Platform the engine runs on. The bundle outlives the engine: the engine's
+// players close their devices as it goes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace tsumugi {
+
+class PlatformBundle {
+ public:
+  virtual ~PlatformBundle() = default;
+  Platform& Services() { return platform_; }
+  // The random seed the run must use; false: the engine picks its own.
+  virtual bool Seed(uint32_t& seed) const = 0;
+  // The engine is gone: whatever the run still owes (the last snapshots) is written.
+  virtual void Finish() {}
+
+ protected:
+  PlatformBundle() = default;
+  Platform platform_;
+};
+
+}  // namespace tsumugi
