@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "gfx/colour_tables.h"
 #include "gfx/surface.h"
 #include "platform/freetype/freetype_fonts.h"
 #include "script/scenario_program.h"
@@ -40,7 +39,6 @@ FreeTypeFontRasterizer& Fonts() {
 // One character drawn and presented, and the text rect read as the display does, after `lines`
 // lines that ran on below the window uncleared.
 void BM_CharacterAfterUnclearedLines(benchmark::State& state) {
-  BuildColourTables();
   const auto lines = static_cast<int32_t>(state.range(0));
   Surface display;
   display.Create(640, 480);

@@ -17,6 +17,7 @@
 #include "lint_files.h"
 #include "lint_names.h"
 #include "script/arguments.h"
+#include "script/command_signature.h"
 #include "script/expression_evaluator.h"
 #include "script/scenario_program.h"
 #include "script/user_commands.h"
@@ -63,16 +64,25 @@ struct HookUse {
   int digit;
 };
 
-constexpr std::string_view kCaseWords[] = {".==", ".=", ".<", ".>", ".<=", ".>=", ".!=", ".<>"};
 constexpr std::string_view kNowKeys[] = {"year",   "month",  "day",         "weekday",   "hour",
                                          "minute", "second", "millisecond", "systemtime"};
-constexpr std::string_view kConfigOnly[] = {".int", ".str", ".scr", ".bgc"};
 constexpr std::string_view kTxtColours[] = {"usual",       "usualshadow",    "selected",
                                             "notselected", "selectedshadow", "notselectedshadow",
                                             "shadow",      "transparency"};
 constexpr std::string_view kTprColours[] = {"usual", "shadow", "transparency"};
 constexpr std::string_view kFontNumbers[] = {"weight",  "italic", "underline", "strikeout", "edge",
                                              "spacing", "size",   "leading",   "offset"};
+
+// The files that f arguments name, by command.
+struct MediaKind {
+  std::string_view word;
+  const char* extension;
+  bool packed;  // may come from a resource file too
+};
+constexpr MediaKind kMediaKinds[] = {
+    {".mst", ".bmp", true},  {".cur", ".cur", false}, {".avi", ".avi", false},
+    {".wav", ".wav", false}, {".mid", ".mid", true},  {".mp3", ".mp3", false},
+};
 
 template <size_t N>
 bool OneOf(std::string_view word, const std::string_view (&words)[N]) {
@@ -112,7 +122,13 @@ class Linter : public LintNameChecker::Sink {
   }
 
  private:
-  using Handler = LineKind (Linter::*)();
+  // A command's own check: run where its signature's "..." stands, or after its arguments.
+  using Check = LineKind (Linter::*)();
+  struct CommandRules {
+    CommandSignature signature;
+    Check check = nullptr;
+    const MediaKind* media = nullptr;
+  };
 
   void Add(LintSeverity severity, const ByteString& file, int32_t line, std::string message) {
     findings_.push_back({file, line, severity, std::move(message)});
@@ -125,6 +141,22 @@ class Linter : public LintNameChecker::Sink {
   void BeginLine(ScenarioFile& file, int32_t line, const uint8_t* bytes, size_t size);
   void CheckFile(ScenarioFile& file);
   LineKind CheckLine();
+  LineKind CheckCommand(const CommandInfo& info, bool config);
+  const SignatureAlternative* ChooseAlternative(const CommandSignature& signature, bool config,
+                                                size_t& position);
+  void CheckArgument(const SignatureItem& item, const CommandRules& rules, bool config, bool read);
+  void CheckAssignedValue();
+  LintNameChecker::Target StoredTarget();
+  void IndexCommands();
+  const ByteString& KeepValue(const ByteString& value) {
+    if (valueCount_ == values_.size()) values_.emplace_back();
+    return values_[valueCount_++] = value;
+  }
+  // The next argument as a string, kept among the values (the configuration script's values
+  // are known).
+  const ByteString& ReadValue(bool config) {
+    return config ? KeepValue(ConfigString()) : KeepValue(Str());
+  }
   void CheckText(const uint8_t* bytes, size_t size);
   LineKind CheckUnknownCommand();
   void CheckUserCommandCall(const UserCommand& command);
@@ -134,21 +166,18 @@ class Linter : public LintNameChecker::Sink {
   // The configuration script.
   void RunConfig(ScenarioFile& config);
   ByteString ConfigString();
-  int32_t ConfigInt();
   void Declare(bool integer);
   void DeclareOne(const ByteString& name, bool integer, bool& reported);
-  void DefineUserCommand();
 
   // Argument readers: the engine's readers, with the names checked instead of looked up.
   const ByteString& Raw();
   const ByteString& Str();
   void Int();
-  void Ints(int count);
   void Chain();
   LintNameChecker::Target AssignTo(const ByteString& name);
 
   // Jump targets.
-  void CheckTarget(const std::string& what, const ByteString& target, const ByteString& from);
+  void CheckTarget(std::string_view what, const ByteString& target, const ByteString& from);
   bool TargetExists(const ByteString& from, const ByteString& target, std::string& why);
   bool LineExists(const ByteString& fileKey, int32_t n, std::string& why);
   std::string MissingLabel(const ByteString& fileKey, std::string_view label) const;
@@ -157,53 +186,26 @@ class Linter : public LintNameChecker::Sink {
   // A media file named by a literal argument.
   void CheckMedia(const ByteString& name, const char* extension, bool packed);
 
-  // One handler a command word.
-  LineKind Nothing() { return LineKind::Plain; }
-  LineKind OneInt() {
-    Int();
-    return LineKind::Plain;
-  }
-  LineKind TwoInts() {
-    Ints(2);
-    return LineKind::Plain;
-  }
-  LineKind ThreeInts() {
-    Ints(3);
-    return LineKind::Plain;
-  }
-  LineKind OneString() {
-    Str();
-    return LineKind::Plain;
-  }
-  LineKind RuntimeDef();
-  LineKind Lod();
-  LineKind Txt();
-  LineKind Tpr();
+  // The commands' own checks.
+  LineKind HookSetting();
+  LineKind TextFontSetting() { return FontSetting(false); }
+  LineKind PrintFontSetting() { return FontSetting(true); }
   LineKind FontSetting(bool print);
-  LineKind Let();
-  LineKind Rnd();
-  LineKind Cmp();
-  LineKind Now();
-  LineKind Mst();
-  LineKind Picture();
-  LineKind Cur();
-  LineKind Avi();
-  LineKind Sound();
-  LineKind Cda();
-  LineKind ClickLabel();
-  LineKind End() { return LineKind::End; }
-  LineKind Jmp();
-  LineKind Sub();
-  LineKind Cas() {
-    Chain();
-    return LineKind::Cas;
+  LineKind NowKey();
+  LineKind PictureOperands();
+  LineKind Jump() { return LineKind::Jump; }
+  LineKind SubReturn() { return values_[0] == "exit" ? LineKind::Return : LineKind::Plain; }
+  LineKind CaseBlock() { return LineKind::Cas; }
+  LineKind SkipBlock() { return LineKind::Skip; }
+  LineKind DeclareInts() {
+    Declare(true);
+    return LineKind::Plain;
   }
-  LineKind Skp() { return LineKind::Skip; }
-  LineKind Case() {
-    Chain();
-    return LineKind::Case;
+  LineKind DeclareStrings() {
+    Declare(false);
+    return LineKind::Plain;
   }
-  LineKind Slt();
+  LineKind DefineUserCommand();
 
   ScenarioProgram& program_;
   GameFileIndex media_;
@@ -213,7 +215,9 @@ class Linter : public LintNameChecker::Sink {
   ScriptEvaluator realEvaluator_;  // the configuration script's values are known
   UserCommandTable userCommands_;
   std::map<ByteString, ScenarioFile, ByteStringLess> files_;
-  std::unordered_map<std::string_view, Handler> handlers_;
+  std::vector<CommandRules> rules_;  // by row of the command table
+  // The scenario files' words (views into the table), for the look-up of every line.
+  std::unordered_map<std::string_view, const CommandInfo*> scenarioWords_;
   // The keys of the program's label index (views into it), for the many look-ups of targets.
   std::unordered_set<std::string_view> labelKeys_;
   bool unknownLandingsEverywhere_ = false;
@@ -227,6 +231,14 @@ class Linter : public LintNameChecker::Sink {
   ByteString raw_;
   ByteString arg_;
   ByteString key_;
+  // The current command's arguments read so far: the first valueCount_, in slots kept for reuse.
+  std::vector<ByteString> values_;
+  size_t valueCount_ = 0;
+  ByteString stored_;  // the variable it stores into, while not yet checked
+  bool storePending_ = false;
+  LintNameChecker::Target storedTarget_ = LintNameChecker::Target::None;
+  std::vector<const SignatureAlternative*> candidates_;
+  std::vector<const SignatureAlternative*> matched_;
   std::vector<LintFinding> findings_;
 };
 
@@ -234,29 +246,7 @@ class Linter : public LintNameChecker::Sink {
 // The walk
 
 std::vector<LintFinding> Linter::Run() {
-  static constexpr std::pair<std::string_view, Handler> kHandlers[] = {
-      {".wat", &Linter::OneInt},     {".def", &Linter::RuntimeDef}, {".sav", &Linter::OneString},
-      {".lod", &Linter::Lod},        {".txt", &Linter::Txt},        {".tps", &Linter::ThreeInts},
-      {".tpr", &Linter::Tpr},        {".tsw", &Linter::Nothing},    {".thd", &Linter::Nothing},
-      {".let", &Linter::Let},        {".rnd", &Linter::Rnd},        {".cmp", &Linter::Cmp},
-      {".mst", &Linter::Mst},        {".pic", &Linter::Picture},    {".spr", &Linter::Picture},
-      {".now", &Linter::Now},        {".cap", &Linter::OneString},  {".cur", &Linter::Cur},
-      {".mcm", &Linter::TwoInts},    {".tct", &Linter::TwoInts},    {".tsp", &Linter::TwoInts},
-      {".avi", &Linter::Avi},        {".wav", &Linter::Sound},      {".mid", &Linter::Sound},
-      {".mp3", &Linter::Sound},      {".cda", &Linter::Cda},        {".lcl", &Linter::ClickLabel},
-      {".rcl", &Linter::ClickLabel}, {".clk", &Linter::TwoInts},    {".tcl", &Linter::TwoInts},
-      {".end", &Linter::End},        {".jmp", &Linter::Jmp},        {".sub", &Linter::Sub},
-      {".cas", &Linter::Cas},        {".skp", &Linter::Skp},        {".slt", &Linter::Slt},
-      {".==", &Linter::Case},        {".=", &Linter::Case},         {".<", &Linter::Case},
-      {".>", &Linter::Case},         {".<=", &Linter::Case},        {".>=", &Linter::Case},
-      {".!=", &Linter::Case},        {".<>", &Linter::Case},
-  };
-  // The engine's command table decides what is built in: a handler here for a word it lacks
-  // is dropped, and a word it has that no handler knows is taken without checking its arguments.
-  for (const auto& [word, handler] : kHandlers) {
-    if (FindCommand(word)) handlers_.emplace(word, handler);
-  }
-
+  IndexCommands();
   IndexFiles();
   if (program_.Labels().find(std::string_view("start")) == program_.Labels().end()) {
     Add(LintSeverity::Error, ByteString(), 0,
@@ -377,11 +367,10 @@ void Linter::CheckText(const uint8_t* bytes, size_t size) {
 
 LineKind Linter::CheckLine() {
   NextArgument(word_, line_);
-  auto handler = handlers_.find(word_.view());
-  if (handler != handlers_.end()) return (this->*handler->second)();
+  auto command = scenarioWords_.find(word_.view());
+  if (command != scenarioWords_.end()) return CheckCommand(*command->second, false);
   if (word_ == ".els") return LineKind::Else;  // neither is a command of the table
   if (word_ == ".") return LineKind::Close;
-  if (FindCommand(word_.view())) return LineKind::Plain;
   return CheckUnknownCommand();
 }
 
@@ -397,12 +386,15 @@ LineKind Linter::CheckUnknownCommand() {
   std::string_view word = word_.view();
   if (lower != word_ && (FindCommand(lower.view()) || userCommands_.count(lower))) {
     message += " (command words are case-sensitive: " + Quoted(lower) + ")";
-  } else if (OneOf(word, kConfigOnly)) {
+  } else if (FindConfigCommand(word)) {
     message += " (it works only in the configuration script)";
   } else {
     std::string_view longest;
-    for (std::string_view op : kCaseWords) {
-      if (StartsWith(word, op) && op.size() > longest.size()) longest = op;
+    for (const CommandInfo& info : Commands()) {
+      std::string_view op = info.word;
+      if (info.kind == CommandKind::NoOp && StartsWith(word, op) && op.size() > longest.size()) {
+        longest = op;
+      }
     }
     if (!longest.empty()) message += " (a blank must follow " + Quoted(longest) + ")";
   }
@@ -599,12 +591,6 @@ ByteString Linter::ConfigString() {
   return value;
 }
 
-int32_t Linter::ConfigInt() {
-  ByteString value = ConfigString();
-  names_.CheckExpression(arg_);
-  return value.empty() ? 0 : realEvaluator_.Evaluate(value.c_str());
-}
-
 void Linter::RunConfig(ScenarioFile& config) {
   const uint8_t* code = program_.Code().data();
   size_t size = program_.Code().size();
@@ -621,19 +607,8 @@ void Linter::RunConfig(ScenarioFile& config) {
       continue;
     }
     NextArgument(word_, line_);
-    if (word_ == ".int" || word_ == ".str") {
-      Declare(word_ == ".int");
-    } else if (word_ == ".scr") {
-      ConfigInt();
-    } else if (word_ == ".bgc" || word_ == ".cap") {
-      ConfigString();
-    } else if (word_ == ".cur") {
-      ByteString value = ConfigString();
-      if (value != "show" && value != "hide" && value != "normal") {
-        CheckMedia(value, ".cur", false);
-      }
-    } else if (word_ == ".def") {
-      DefineUserCommand();
+    if (const CommandInfo* info = FindConfigCommand(word_.view())) {
+      CheckCommand(*info, true);
     } else {
       Warning(Quoted(word_) + " is ignored in the configuration script");
     }
@@ -684,7 +659,7 @@ void Linter::DeclareOne(const ByteString& name, bool integer, bool& reported) {
                      " variable and stays one");
 }
 
-void Linter::DefineUserCommand() {
+LineKind Linter::DefineUserCommand() {
   ByteString word = ConfigString();
   UserCommand command;
   command.target = ConfigString();
@@ -714,6 +689,7 @@ void Linter::DefineUserCommand() {
     CheckTarget("user command " + ShowText(word), target, currentFile_->key);
   }
   userCommands_[word] = std::move(command);
+  return LineKind::Plain;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -733,10 +709,6 @@ const ByteString& Linter::Str() {
 void Linter::Int() {
   Str();
   names_.CheckExpression(arg_);
-}
-
-void Linter::Ints(int count) {
-  for (int i = 0; i < count; ++i) Int();
 }
 
 void Linter::Chain() {
@@ -763,17 +735,196 @@ LintNameChecker::Target Linter::AssignTo(const ByteString& name) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Arguments by the command table's signatures
+
+void Linter::IndexCommands() {
+  // The commands' own checks, by word and by script: in the configuration script .def defines
+  // user commands, in scenario files it sets hooks. A signature's "..." needs one here.
+  static constexpr struct {
+    std::string_view word;
+    bool config;
+    Check check;
+  } kChecks[] = {
+      {".def", false, &Linter::HookSetting},
+      {".txt", false, &Linter::TextFontSetting},
+      {".tpr", false, &Linter::PrintFontSetting},
+      {".now", false, &Linter::NowKey},
+      {".pic", false, &Linter::PictureOperands},
+      {".spr", false, &Linter::PictureOperands},
+      {".jmp", false, &Linter::Jump},
+      {".sub", false, &Linter::SubReturn},
+      {".cas", false, &Linter::CaseBlock},
+      {".skp", false, &Linter::SkipBlock},
+      {".int", true, &Linter::DeclareInts},
+      {".str", true, &Linter::DeclareStrings},
+      {".def", true, &Linter::DefineUserCommand},
+  };
+  rules_.resize(Commands().size());
+  for (const CommandInfo& info : Commands()) {
+    if (info.InScenario()) scenarioWords_.emplace(info.word, &info);
+    CommandRules& rules = rules_[static_cast<size_t>(&info - Commands().data())];
+    ParseSignature(info.signature, rules.signature);  // every row's parses: a test says so
+    for (const auto& entry : kChecks) {
+      bool config = info.place == CommandPlace::Config;
+      if (entry.word == info.word && entry.config == config) rules.check = entry.check;
+    }
+    for (const MediaKind& media : kMediaKinds) {
+      if (media.word == info.word) rules.media = &media;
+    }
+  }
+}
+
+LineKind Linter::CheckCommand(const CommandInfo& info, bool config) {
+  const CommandRules& rules = rules_[static_cast<size_t>(&info - Commands().data())];
+  valueCount_ = 0;
+  storePending_ = false;
+  LineKind kind = LineKind::Plain;
+  if (info.kind == CommandKind::End) kind = LineKind::End;
+  if (info.kind == CommandKind::NoOp) kind = LineKind::Case;
+  size_t position = 0;
+  if (const SignatureAlternative* chosen = ChooseAlternative(rules.signature, config, position)) {
+    bool rest = false;
+    for (; position < chosen->size() && !rest; ++position) {
+      const SignatureItem& item = (*chosen)[position];
+      if (item.type == ArgumentType::Rest) {
+        rest = true;
+      } else {
+        CheckArgument(item, rules, config, position < valueCount_);
+      }
+    }
+    if (rules.check && (rest || !rules.signature.HasRest())) kind = (this->*rules.check)();
+  }
+  StoredTarget();  // a stored-into variable is checked once the line is read
+  return kind;
+}
+
+const SignatureAlternative* Linter::ChooseAlternative(const CommandSignature& signature,
+                                                      bool config, size_t& position) {
+  candidates_.clear();
+  for (const SignatureAlternative& alternative : signature.alternatives) {
+    candidates_.push_back(&alternative);
+  }
+  for (position = 0;; ++position) {
+    bool keywordHere = false;
+    for (const SignatureAlternative* c : candidates_) {
+      if (position < c->size() && (*c)[position].type == ArgumentType::Keyword) keywordHere = true;
+    }
+    if (!keywordHere) return candidates_.front();
+    const ByteString& value = ReadValue(config);
+    matched_.clear();
+    const SignatureAlternative* ledByType = nullptr;
+    for (const SignatureAlternative* c : candidates_) {
+      if (position >= c->size()) continue;
+      const SignatureItem& item = (*c)[position];
+      if (item.type != ArgumentType::Keyword) {
+        ledByType = c;
+      } else if (item.Matches(value.view())) {
+        matched_.push_back(c);
+      }
+    }
+    if (!matched_.empty()) {
+      candidates_.swap(matched_);
+      continue;
+    }
+    if (ledByType) return ledByType;
+    if (!HasUnknownValue(value)) {
+      std::string taken;  // the keywords that led here
+      for (size_t i = 0; i < position; ++i) {
+        taken += std::string((*candidates_.front())[i].word) + " ";
+      }
+      std::vector<std::string_view> words;
+      for (const SignatureAlternative* c : candidates_) {
+        std::string_view word = (*c)[position].word;
+        if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+      }
+      std::string list;
+      for (size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) list += i + 1 == words.size() ? " or " : ", ";
+        list += words[i];
+      }
+      Warning(Word() + " " + taken + Quoted(value) + " does nothing (" + list + ")");
+    }
+    return nullptr;
+  }
+}
+
+// `read`: the choice of alternative has read this argument already (arg_ holds its text).
+void Linter::CheckArgument(const SignatureItem& item, const CommandRules& rules, bool config,
+                           bool read) {
+  switch (item.type) {
+    case ArgumentType::Word:
+      KeepValue(Raw());
+      return;
+    case ArgumentType::Assigned:
+      CheckAssignedValue();
+      return;
+    default:
+      break;
+  }
+  const ByteString& value = read ? values_[valueCount_ - 1] : ReadValue(config);
+  if (item.optional && value.empty()) return;
+  switch (item.type) {
+    case ArgumentType::Int:
+      names_.CheckExpression(arg_);
+      break;
+    case ArgumentType::Chain:
+      names_.CheckExpression(arg_);
+      while (!line_.empty()) {
+        Str();  // the operator
+        Int();
+      }
+      break;
+    case ArgumentType::Stored:
+      stored_ = value;
+      storePending_ = true;
+      break;
+    case ArgumentType::Target:
+      // A choice's target is the choice's. The table's words are ASCII: shown as they are.
+      CheckTarget(word_ == ".slt" ? "choice" : word_.view(), value, currentFile_->key);
+      break;
+    case ArgumentType::File:
+      CheckMedia(value, rules.media->extension, rules.media->packed);
+      break;
+    default:
+      break;
+  }
+}
+
+void Linter::CheckAssignedValue() {
+  switch (StoredTarget()) {
+    case LintNameChecker::Target::Int:
+      Chain();
+      break;
+    case LintNameChecker::Target::String:
+      Str();
+      break;
+    case LintNameChecker::Target::Unknown:
+      while (!line_.empty()) Str();
+      break;
+    case LintNameChecker::Target::None:
+      break;  // the engine reads no value then
+  }
+}
+
+LintNameChecker::Target Linter::StoredTarget() {
+  if (storePending_) {
+    storePending_ = false;
+    storedTarget_ = AssignTo(stored_);
+  }
+  return storedTarget_;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Jump targets
 
-void Linter::CheckTarget(const std::string& what, const ByteString& target,
-                         const ByteString& from) {
+void Linter::CheckTarget(std::string_view what, const ByteString& target, const ByteString& from) {
   if (HasUnknownValue(target)) {
     NoteUnknownLanding(target, from);
     return;
   }
   std::string why;
   if (!TargetExists(from, target, why)) {
-    Error(what + " target " + Quoted(target) + " does not exist (" + why + ")");
+    Error(std::string(what) + " target " + Quoted(target) + " does not exist (" + why + ")");
   }
 }
 
@@ -900,11 +1051,9 @@ void Linter::CheckMedia(const ByteString& name, const char* extension, bool pack
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-LineKind Linter::RuntimeDef() {
-  ByteString first(Str());
-  if (first == "\\t" || first == "\\T" || first == "\\c" || first == "\\C") {
-    Ints(2);
-  } else if (first.size() == 2 && first[0] == '\\' && first[1] >= '0' && first[1] <= '9') {
+LineKind Linter::HookSetting() {
+  const ByteString& first = values_[0];
+  if (first.size() == 2 && first[0] == '\\' && first[1] >= '0' && first[1] <= '9') {
     ByteString target(Str());
     hookDefinitions_[first[1] - '0'].push_back({currentFile_->key, currentLine_, target});
     // A hook without a file part is checked in each file that calls it.
@@ -917,45 +1066,6 @@ LineKind Linter::RuntimeDef() {
                  ? " does nothing here: user commands are defined in the configuration script"
                  : " does nothing (it sets \\t, \\T, \\c, \\C or a hook \\0 to \\9)"));
   }
-  return LineKind::Plain;
-}
-
-LineKind Linter::Lod() {
-  Str();
-  const ByteString& name = Str();
-  if (!name.empty()) AssignTo(ByteString(name));
-  return LineKind::Plain;
-}
-
-LineKind Linter::Txt() {
-  ByteString keyword(Str());
-  if (HasUnknownValue(keyword)) return LineKind::Plain;
-  if (keyword == "space") {
-    ByteString what(Str());
-    if (what == "size") {
-      Ints(3);
-    } else if (what == "pos") {
-      Ints(2);
-    } else if (!HasUnknownValue(what)) {
-      Warning(".txt space " + Quoted(what) + " does nothing (size or pos)");
-    }
-    return LineKind::Plain;
-  }
-  if (keyword == "font") return FontSetting(false);
-  Warning(".txt " + Quoted(keyword) + " does nothing (space or font)");
-  return LineKind::Plain;
-}
-
-LineKind Linter::Tpr() {
-  ByteString first(Str());
-  if (HasUnknownValue(first)) return LineKind::Plain;
-  if (first == "screen" || StartsWith(first.view(), "off")) {
-    Ints(2);
-    Str();
-    return LineKind::Plain;
-  }
-  if (first == "font") return FontSetting(true);
-  Warning(".tpr " + Quoted(first) + " does nothing (screen, offN or font)");
   return LineKind::Plain;
 }
 
@@ -982,70 +1092,20 @@ LineKind Linter::FontSetting(bool print) {
   return LineKind::Plain;
 }
 
-LineKind Linter::Let() {
-  ByteString name(Str());
-  Raw();
-  switch (AssignTo(name)) {
-    case LintNameChecker::Target::Int:
-      Chain();
-      break;
-    case LintNameChecker::Target::String:
-      Str();
-      break;
-    case LintNameChecker::Target::Unknown:
-      while (!line_.empty()) Str();
-      break;
-    case LintNameChecker::Target::None:
-      break;  // the engine reads no value then
-  }
-  return LineKind::Plain;
-}
-
-LineKind Linter::Rnd() {
-  ByteString name(Str());
-  Raw();
-  Int();
-  Raw();
-  Int();
-  AssignTo(name);
-  return LineKind::Plain;
-}
-
-LineKind Linter::Cmp() {
-  ByteString name(Str());
-  Str();
-  Str();
-  AssignTo(name);
-  return LineKind::Plain;
-}
-
-LineKind Linter::Now() {
-  ByteString name(Str());
-  Raw();
-  ByteString key(Str());
+LineKind Linter::NowKey() {
+  const ByteString& key = values_[2];
   if (!HasUnknownValue(key) && !OneOf(key.view(), kNowKeys)) {
     Warning(".now key " + Quoted(key) + " is unknown and gives 0");
   }
-  if (AssignTo(name) == LintNameChecker::Target::String) {
-    Warning(".now stores only into integer variables, and " + Quoted(name) + " is a string");
+  if (StoredTarget() == LintNameChecker::Target::String) {
+    Warning(".now stores only into integer variables, and " + Quoted(values_[0]) + " is a string");
   }
   return LineKind::Plain;
 }
 
-LineKind Linter::Mst() {
-  ByteString first(Str());
-  if (first == "delete") return LineKind::Plain;
-  CheckMedia(first, ".bmp", true);
-  ByteString second(Str());
-  CheckMedia(second, ".bmp", true);
-  Ints(4);
-  return LineKind::Plain;
-}
-
-LineKind Linter::Picture() {
-  ByteString destination(Str());
-  ByteString source(Str());
-  Ints(10);
+LineKind Linter::PictureOperands() {
+  const ByteString& destination = values_[0];
+  const ByteString& source = values_[1];
   if (!HasUnknownValue(destination) && destination != "screen" &&
       !StartsWith(destination.view(), "off")) {
     Error(Word() + " destination " + Quoted(destination) +
@@ -1059,71 +1119,6 @@ LineKind Linter::Picture() {
     return LineKind::Plain;
   }
   CheckMedia(source, ".bmp", true);
-  return LineKind::Plain;
-}
-
-LineKind Linter::Cur() {
-  ByteString value(Str());
-  if (value != "show" && value != "hide" && value != "normal") CheckMedia(value, ".cur", false);
-  return LineKind::Plain;
-}
-
-LineKind Linter::Avi() {
-  ByteString name(Str());
-  CheckMedia(name, ".avi", false);
-  Ints(3);
-  return LineKind::Plain;
-}
-
-LineKind Linter::Sound() {
-  ByteString name(Str());
-  if (name != "stop") {
-    if (word_ == ".wav") CheckMedia(name, ".wav", false);
-    if (word_ == ".mid") CheckMedia(name, ".mid", true);  // MIDI files may come packed too
-    if (word_ == ".mp3") CheckMedia(name, ".mp3", false);
-    Int();
-  }
-  return LineKind::Plain;
-}
-
-LineKind Linter::Cda() {
-  const ByteString& track = Str();
-  if (track != "stop") {
-    names_.CheckExpression(track);
-    Int();
-  }
-  return LineKind::Plain;
-}
-
-LineKind Linter::ClickLabel() {
-  ByteString label(Str());
-  if (label == "delete") return LineKind::Plain;
-  CheckTarget(Word(), label, currentFile_->key);
-  Int();
-  return LineKind::Plain;
-}
-
-LineKind Linter::Jmp() {
-  CheckTarget(".jmp", ByteString(Str()), currentFile_->key);
-  return LineKind::Jump;
-}
-
-LineKind Linter::Sub() {
-  ByteString target(Str());
-  if (target == "exit") return LineKind::Return;
-  if (target == "delete") return LineKind::Plain;
-  CheckTarget(".sub", target, currentFile_->key);
-  return LineKind::Plain;
-}
-
-LineKind Linter::Slt() {
-  ByteString keyword(Str());
-  if (keyword == "add") {
-    Str();
-    CheckTarget("choice", ByteString(Str()), currentFile_->key);
-  } else if (keyword != "delete" && keyword != "exec" && !HasUnknownValue(keyword)) {
-    Warning(".slt " + Quoted(keyword) + " does nothing (add, delete or exec)");
-  }
   return LineKind::Plain;
 }
 

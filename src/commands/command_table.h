@@ -1,7 +1,10 @@
-// The built-in command words and how the dispatcher runs each.
+// The language in one table: for each built-in command word, how the dispatcher runs it, the
+// shape of its arguments, where it may stand and its handler. The interpreter, the
+// configuration script and lint all read it.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "commands/run_state.h"
@@ -20,18 +23,30 @@ enum class CommandKind {
   NoOp,       // case lines met in normal flow
 };
 
+// Scenario files and the configuration script are read by different interpreters; a word of
+// both with different meanings (.def) has a row for each.
+enum class CommandPlace : uint8_t { Scenario, Config, Both };
+
 using CommandHandler = bool (*)(Engine&);
 
 struct CommandInfo {
   std::string_view word;
   CommandKind kind;
+  std::string_view signature;  // the arguments, in the grammar of script/command_signature.h
+  CommandPlace place;
   RunState runState;       // Deferred and Wait: the state to enter
-  CommandHandler handler;  // Deferred: run by that state's tick
+  CommandHandler handler;  // Deferred: run by that state's tick; Config: false stops the script
+
+  bool InScenario() const { return place != CommandPlace::Config; }
+  bool InConfig() const { return place != CommandPlace::Scenario; }
 };
 
-// nullptr for a word that is not built in.
+std::span<const CommandInfo> Commands();
+// The row of a word in scenario files, or nullptr for a word that is not built in.
 const CommandInfo* FindCommand(std::string_view word);
-// The handler of a deferred run state (DeferredMcm..DeferredRcl), or nullptr.
-CommandHandler DeferredHandler(RunState runState);
+// The row of a word of the configuration script, or nullptr for one it ignores.
+const CommandInfo* FindConfigCommand(std::string_view word);
+// The deferred command whose handler a run state runs, or nullptr for any other state.
+const CommandInfo* FindDeferredCommand(RunState runState);
 
 }  // namespace tsumugi

@@ -5,7 +5,7 @@
 #include "base/messages.h"
 #include "base/parse_colour.h"
 #include "base/sjis.h"
-#include "commands/app_commands.h"
+#include "commands/command_table.h"
 #include "commands/engine.h"
 
 namespace tsumugi {
@@ -48,12 +48,31 @@ void Declare(Engine& e, bool integer) {
   }
 }
 
-void ResizeOffscreens(Engine& e, int32_t count) {
-  if (count > kLargestOffscreenTable) count = kLargestOffscreenTable;
-  e.gfx.offscreens.Resize(count);
+}  // namespace
+
+bool ConfigInt(Engine& e) {
+  Declare(e, true);
+  return true;
 }
 
-bool DefineUserCommand(Engine& e) {
+bool ConfigStr(Engine& e) {
+  Declare(e, false);
+  return true;
+}
+
+bool ConfigScr(Engine& e) {
+  int32_t count = e.Args().IntArgument();
+  if (count > kLargestOffscreenTable) count = kLargestOffscreenTable;
+  e.gfx.offscreens.Resize(count);
+  return true;
+}
+
+bool ConfigBgc(Engine& e) {
+  e.app.backgroundColour = ParseColour(e.Args().StringArgument().c_str());
+  return true;
+}
+
+bool ConfigDef(Engine& e) {
   ArgumentReader& args = e.Args();
   ByteString word(args.StringArgument());
   UserCommand command;
@@ -72,32 +91,16 @@ bool DefineUserCommand(Engine& e) {
   return true;
 }
 
-}  // namespace
-
 bool RunConfigScript(Engine& e) {
   if (!e.program.JumpToLabel(ByteString("config"))) return true;
   Interpreter& in = e.interp;
   while (e.program.FetchLine(in.currentLine)) {
     ByteString word(in.args.Next());
-    if (word == ".int") {
-      Declare(e, true);
-    } else if (word == ".str") {
-      Declare(e, false);
-    } else if (word == ".scr") {
-      ResizeOffscreens(e, in.args.IntArgument());
-    } else if (word == ".bgc") {
-      e.app.backgroundColour = ParseColour(in.args.StringArgument().c_str());
-    } else if (word == ".cap") {
-      CommandCap(e);
-    } else if (word == ".cur") {
-      CommandCur(e);
-    } else if (word == ".def") {
-      if (!DefineUserCommand(e)) return false;
-    }
+    const CommandInfo* info = FindConfigCommand(word.view());
+    if (info && !info->handler(e)) return false;
   }
   return true;
 }
-
 bool CommandRuntimeDef(Engine& e) {
   ArgumentReader& args = e.Args();
   ByteString first(args.StringArgument());

@@ -165,8 +165,9 @@ void InterpreterTick(Engine& e) {
       e.CloseMainWindow(false);
       break;
     default:
-      if (state >= RunState::DeferredMcm && state <= RunState::DeferredRcl) {
-        if (CommandHandler handler = DeferredHandler(state)) handler(e);
+      // The tick after a deferred command's line runs its handler.
+      if (const CommandInfo* deferred = FindDeferredCommand(state)) {
+        deferred->handler(e);
         in.runState = RunState::Dispatch;
       }
       break;

@@ -5,7 +5,8 @@
 
 namespace tsumugi {
 
-// The numbers are the engine's own; the deferred states run from DeferredMcm to DeferredRcl.
+// The numbers are the engine's own. Each Deferred… state belongs to the deferred command whose
+// row in the command table names it, and runs that command's handler.
 enum class RunState : int32_t {
   Dispatch = 0,
   ShowText = 1,
