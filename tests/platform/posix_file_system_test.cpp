@@ -109,15 +109,6 @@ TEST_F(Confinement, InsideTheFolderNothingChanges) {
   EXPECT_TRUE(log_.lines.empty());
 }
 
-TEST_F(Confinement, AnAllowedFolderMayBeReachedToo) {
-  const uint8_t data[] = {'s'};
-  files_.AllowFolder((root_ / "outside").string());
-  std::string saves = (root_ / "outside").string();
-  EXPECT_TRUE(files_.WriteFileAtomically(ByteString(saves + "/slot.sav"), data, 1));
-  EXPECT_EQ(files_.Classify(ByteString("out\\secret")), PathKind::File);
-  EXPECT_EQ(files_.Classify(ByteString("..\\elsewhere")), PathKind::Missing);
-}
-
 TEST_F(Confinement, AFileLargerThanItsKindAllowsIsRefusedBeforeItIsRead) {
   // A sparse file of 6 GiB takes no room on the disk; read whole it would take 6 GiB of memory.
   fs::path big = game_ / "data" / "big.bmp";

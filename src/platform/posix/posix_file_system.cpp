@@ -122,22 +122,14 @@ PosixFileSystem::PosixFileSystem() {
   workingDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
 }
 
-void PosixFileSystem::AllowFolder(const std::string& folder) {
-  std::string canonical = CanonicalHostPath(folder);
-  if (canonical.empty()) return;
-  if (roots_.empty()) roots_.push_back(CanonicalHostPath(workingDirectory_));
-  roots_.push_back(canonical);
-}
-
 std::string PosixFileSystem::Resolve(const ByteString& path) const {
   std::string host = Map(path);
-  if (roots_.empty()) return host;
+  if (root_.empty()) return host;
   // Followed through "..", drive letters and symlinks to where it really leads.
-  std::string canonical = CanonicalHostPath(host);
-  for (const std::string& root : roots_) {
-    if (IsWithinFolder(canonical, root)) return host;
-  }
-  if (refusalLog_) {
+  if (IsWithinFolder(CanonicalHostPath(host), root_)) return host;
+  // A path asked for twice in a row (looked at, then opened) is named once.
+  if (refusalLog_ && path != lastRefused_) {
+    lastRefused_ = path;
     ByteString line("refused a path outside the game folder: ");
     line.Append(path);
     refusalLog_->Write(line);
@@ -290,8 +282,7 @@ bool PosixFileSystem::SetWorkingDirectory(const ByteString& path) {
   char buffer[PATH_MAX];
   if (::realpath(host.c_str(), buffer)) host = buffer;
   workingDirectory_ = host;
-  if (roots_.empty()) roots_.push_back(host);
-  roots_[0] = host;
+  root_ = host;
   return true;
 }
 

@@ -1,6 +1,6 @@
 // FileSystem over POSIX: Windows paths from the game are matched component by component,
 // ignoring ASCII case, as on the file systems the games were made on. Once a working directory
-// (the game folder) is set, every path must stay inside it or inside a folder allowed beside it.
+// (the game folder) is set, every path must stay inside it.
 #pragma once
 
 #include <string>
@@ -24,13 +24,12 @@ class PosixFileSystem : public FileSystem {
   bool Identify(const ByteString& path, FileIdentity& out) override;
 
   // The host path an engine path resolves to; for a missing file the last components are
-  // given as written. Empty when it leaves the allowed folders: every operation goes through
-  // here, so such a path is missing for reading and fails for writing.
+  // given as written. Empty when it leaves the working directory (the game folder, or the
+  // player's save folder for the home saves): every operation goes through here, so such a
+  // path is missing for reading and fails for writing.
   std::string Resolve(const ByteString& path) const;
   const std::string& WorkingDirectory() const { return workingDirectory_; }
 
-  // One more host folder that paths may lead into (the player's own save folder).
-  void AllowFolder(const std::string& folder);
   // Where to say that a path was refused; null: nowhere.
   void SetRefusalLog(LogSink* log) { refusalLog_ = log; }
 
@@ -38,10 +37,11 @@ class PosixFileSystem : public FileSystem {
   std::string Map(const ByteString& path) const;
 
   std::string workingDirectory_;
-  // Canonical folders every path must stay in: the working directory first, then the allowed
-  // ones. Empty until a working directory is set: no confinement.
-  std::vector<std::string> roots_;
+  // The canonical folder every path must stay in; empty until a working directory is set: no
+  // confinement.
+  std::string root_;
   LogSink* refusalLog_ = nullptr;
+  mutable ByteString lastRefused_;
 };
 
 }  // namespace tsumugi
