@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/game_files.h"
 #include "platform/posix/posix_file_system.h"
 #include "script/scenario_program.h"
 
@@ -31,13 +32,17 @@ TEST(ScenarioWalk, LinksIntoWalkedFoldersAndOutOfTheGameAreNotFollowed) {
   fs::create_directory_symlink("..", data / "sub" / "up");
   fs::create_directory_symlink(root / "outside", data / "out");
 
+  // The game folder alone, and as the engine sees it (with the home folder for saves).
   PosixFileSystem files;
   ASSERT_TRUE(files.SetWorkingDirectory(ByteString(game.string())));
-  ScenarioProgram program;
-  program.CompileFolder(files, ByteString("data"), ByteString(".txt"));
-  std::vector<std::string> keys;
-  for (const auto& [name, entry] : program.Labels()) keys.emplace_back(name.c_str());
-  EXPECT_EQ(keys, (std::vector<std::string>{"start", "sub\\more"}));
+  GameFiles gameFiles(game.string());
+  for (FileSystem* walked : {static_cast<FileSystem*>(&files), &gameFiles.Files()}) {
+    ScenarioProgram program;
+    program.CompileFolder(*walked, ByteString("data"), ByteString(".txt"));
+    std::vector<std::string> keys;
+    for (const auto& [name, entry] : program.Labels()) keys.emplace_back(name.c_str());
+    EXPECT_EQ(keys, (std::vector<std::string>{"start", "sub\\more"}));
+  }
   fs::remove_all(root);
 }
 

@@ -45,6 +45,7 @@ class GameFiles {
     explicit HomeFiles(std::string root) : root_(std::move(root)) {}
     PathKind Classify(const ByteString& path) override;
     bool ReadFile(const ByteString& path, ByteBuffer& out) override;
+    bool ReadFileUpTo(const ByteString& path, size_t maxSize, ByteBuffer& out) override;
     std::unique_ptr<ReadStream> OpenForReading(const ByteString& path) override;
     bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) override;
 
