@@ -1,8 +1,10 @@
 #include "app/main_loop.h"
 
 #include "app/input_handlers.h"
+#include "app/start_point.h"
 #include "app/startup.h"
 #include "base/messages.h"
+#include "comforts/comforts.h"
 #include "commands/engine.h"
 #include "commands/interpreter.h"
 #include "gfx/compositing_kernels.h"
@@ -31,8 +33,10 @@ void OnActivate(Engine& e, bool active) {
   if (!active && e.app.displayMode == 0) ToggleFullScreen(e);
 }
 
-// The window procedure, over the engine's own queue.
-bool HandleMessage(Engine& e, const Message& m) {
+// The window procedure, over the engine's own queue. The player's comforts see each message
+// first and keep their own keys.
+bool HandleMessage(Engine& e, const Message& m, Comforts* comforts) {
+  if (comforts && comforts->TakeMessage(m)) return true;
   switch (m.id) {
     case MessageId::Quit:
       return false;
@@ -40,7 +44,11 @@ bool HandleMessage(Engine& e, const Message& m) {
       e.CloseMainWindow(true);
       break;
     case MessageId::Paint:
-      Paint(e);
+      if (comforts && comforts->OverlayShown()) {
+        comforts->Repaint();
+      } else {
+        Paint(e);
+      }
       break;
     case MessageId::KeyDown:
       OnKeyDown(e, m.a, m.b != 0);
@@ -126,11 +134,13 @@ void Shutdown(Engine& e) {
   }
 }
 
-bool DispatchMessages(Engine& e) {
+bool DispatchMessages(Engine& e) { return DispatchMessages(e, nullptr); }
+
+bool DispatchMessages(Engine& e, Comforts* comforts) {
   TakeShowRequests(e);
   Message m;
   while (e.queue.Take(m)) {
-    if (!HandleMessage(e, m)) return false;
+    if (!HandleMessage(e, m, comforts)) return false;
   }
   return true;
 }
@@ -165,19 +175,10 @@ void MainLoop(Engine& e) {
   Clock& clock = *e.platform.clock;
   auto dispatch = [&e] { return DispatchMessages(e); };
   frame.lastTickTime = clock.Now();
-  uint32_t ticksInStep = 0;
   for (;;) {
     if (e.options.hasUntil && frame.lastTickTime > e.options.until) return;
     InterpreterTick(e);
     uint32_t deadline = frame.lastTickTime + frame.framePeriod;
-    // A step that never ends (a loop without a step end) would keep the virtual clock still,
-    // so that no scripted event and no --until ever came: every so many ticks it is given one
-    // millisecond, always after the same count, so headless runs stay exact.
-    ticksInStep = e.interp.timer.stepBoundary ? 0 : ticksInStep + 1;
-    if (ticksInStep >= kStepTickBudget) {
-      ticksInStep = 0;
-      if (deadline == frame.lastTickTime) ++deadline;
-    }
     if (!e.platform.events->PumpUntil(deadline, e.queue, dispatch)) return;
     if (frame.swapPending) {
       frame.swapPending = false;
@@ -185,6 +186,54 @@ void MainLoop(Engine& e) {
     }
     frame.lastTickTime = clock.Now();
     PresentDirty(e);
+  }
+}
+
+void MainLoop(Engine& e, Comforts& comforts) {
+  FrameState& frame = e.app.frame;
+  // The comforts put the scenario's clock (which stands while the game is paused) under the
+  // engine; --until and the pump keep the machine's.
+  Clock& clock = *e.platform.clock;
+  auto dispatch = [&e, &comforts] {
+    const bool goOn = DispatchMessages(e, &comforts);
+    comforts.Idle();
+    return goOn;
+  };
+  auto pastUntil = [&e](uint32_t machineTime) {
+    return e.options.hasUntil && machineTime > e.options.until;
+  };
+  frame.lastTickTime = clock.Now();
+  uint32_t ticksInStep = 0;
+  for (;;) {
+    if (pastUntil(comforts.ToMachine(frame.lastTickTime))) return;
+    if (!comforts.Paused()) {
+      comforts.BeforeTick();
+      InterpreterTick(e);
+      comforts.AfterTick();
+      ticksInStep = e.interp.timer.stepBoundary ? 0 : ticksInStep + 1;
+    }
+    uint32_t due = frame.lastTickTime + frame.framePeriod;
+    // A step that never ends (a loop without a step end) would keep the virtual clock still,
+    // so that no scripted event and no --until ever came: every so many ticks it is given one
+    // millisecond, always after the same count, so headless runs stay exact.
+    if (ticksInStep >= kStepTickBudget) {
+      ticksInStep = 0;
+      if (due == frame.lastTickTime) ++due;
+    }
+    // One pass without comforts in use; while the game is paused or a note is shown, passes
+    // of a frame each until the scenario's deadline comes.
+    for (;;) {
+      const uint32_t deadline = comforts.NextDeadline(due);
+      if (!e.platform.events->PumpUntil(deadline, e.queue, dispatch)) return;
+      if (!comforts.Paused() && comforts.Machine().Now() >= comforts.ToMachine(due)) break;
+      if (comforts.Paused() && pastUntil(deadline)) return;
+    }
+    if (frame.swapPending) {
+      frame.swapPending = false;
+      e.gfx.display.SwapContents(e.gfx.back);
+    }
+    frame.lastTickTime = clock.Now();
+    comforts.Present();
   }
 }
 
@@ -202,7 +251,10 @@ int RunApplication(Engine& e) {
     Shutdown(e);
     return 1;
   }
-  MainLoop(e);
+  Comforts comforts(e, e.options.speak);
+  comforts.Start();
+  MainLoop(e, comforts);
+  comforts.Stop();
   e.CloseMainWindow(true);
   Shutdown(e);
   return 0;
@@ -216,9 +268,11 @@ int32_t Init(Engine& e, int& status) {
     e.options.hasSeed = true;
     e.options.seed = e.Now();
   }
-  if (e.platform.recorder) e.platform.recorder->Begin(e.Now(), e.options.seed);
+  if (e.platform.recorder) {
+    e.platform.recorder->Begin(e.Now(), e.options.seed, StartLines(e.options));
+  }
 
-  if (!LoadSettingsAndScenario(e)) return 1;
+  if (!LoadSettingsAndScenario(e) || !ApplyStartVariables(e)) return 1;
 
   // The check comes after the scenario is compiled, as it always did. A second copy ends
   // quietly: the game is already being played.

@@ -6,6 +6,7 @@
 
 namespace tsumugi {
 
+class Comforts;
 class Engine;
 
 // Plays the game: 0 when it ended or was closed (or another copy plays it), 1 when start-up
@@ -23,8 +24,11 @@ constexpr uint32_t kStepTickBudget = 1000000;
 
 // The heartbeat: one tick, the wait for the frame period, the swap, the presentation.
 void MainLoop(Engine& e);
+// The same with the player's comforts over the game.
+void MainLoop(Engine& e, Comforts& comforts);
 // Takes every queued message; false once the quit message was taken.
 bool DispatchMessages(Engine& e);
+bool DispatchMessages(Engine& e, Comforts* comforts);
 void ToggleFullScreen(Engine& e);
 // Back to the desktop's own mode if the window is full screen; DisplayMode stays.
 void RestoreDisplayMode(Engine& e);

@@ -273,6 +273,7 @@ void ScenarioProgram::Clear() {
   readPosition_ = 0;
   currentFileKey_.Clear();
   currentLineNumber_ = 0;
+  utf8Sources_.clear();
   ForgetLineEnds();
 }
 
@@ -338,6 +339,7 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
     if (path.size() < prefix + extension_.size()) continue;
     ByteString key(path.data() + prefix, path.size() - prefix - extension_.size());
     key.LowercaseAscii();
+    ConvertUtf8Source(key, source, utf8Sources_);
     CompileFile(key, source.data(), source.size());
   }
   fileList_.clear();

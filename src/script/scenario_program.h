@@ -12,6 +12,7 @@
 #include "base/byte_buffer.h"
 #include "base/byte_string.h"
 #include "platform/platform.h"
+#include "script/source_encoding.h"
 
 namespace tsumugi {
 
@@ -57,6 +58,8 @@ class ScenarioProgram {
   const LabelIndex& Labels() const { return labels_; }
   const ByteBuffer& Code() const { return code_; }
   size_t ReadPosition() const { return readPosition_; }
+  // The files CompileFolder read as UTF-8 and converted, in the order it compiled them.
+  const std::vector<Utf8Source>& Utf8Sources() const { return utf8Sources_; }
 
   // Compiles one file's source bytes into the program under the key; used by CompileFolder and
   // by tests.
@@ -86,6 +89,7 @@ class ScenarioProgram {
   size_t readPosition_ = 0;
   ByteString currentFileKey_;
   int32_t currentLineNumber_ = 0;
+  std::vector<Utf8Source> utf8Sources_;
   uint64_t listedBytes_ = 0;  // the sizes of the files in the list, as far as the listing told
   // Built on the first jump by line count, so that a count becomes an index: the offset of every
   // line's 0x00, the indexes of those after which no line follows, and each jump start's walk.

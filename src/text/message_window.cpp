@@ -291,6 +291,7 @@ void MessageWindow::ClearLine(int32_t index) {
 }
 
 void MessageWindow::Clear() {
+  if (beforeClear) beforeClear(*this);
   // The lines go from the index at once rather than one by one.
   linesOnLayer_.erase(linesOnLayer_.begin(),
                       std::upper_bound(linesOnLayer_.begin(), linesOnLayer_.end(), lineIndex_));

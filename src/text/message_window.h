@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -102,6 +103,9 @@ class MessageWindow {
   int32_t FullWidth() const { return fullWidth_; }
   int32_t Height() const { return height_; }
   const FontFace* Font() const { return font_.get(); }
+
+  // Told of the lines just before Clear empties them (the player's history keeps them).
+  std::function<void(const MessageWindow&)> beforeClear;
 
   // The colours, the shadow offset and the edge are assigned directly by the text commands; the
   // other members change through the setters above.

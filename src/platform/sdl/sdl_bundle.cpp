@@ -21,6 +21,7 @@ bool SdlBundle::Start(std::string& error) {
   platform_.pointer = &backend_;
   mixer_ = std::make_unique<SdlAudioMixer>();
   platform_.audio = mixer_.get();
+  platform_.volume = mixer_.get();
   if (!options_.midiPort.empty()) {
     midi_ = std::make_unique<AlsaSeqMidiOut>(options_.midiPort);
   } else {

@@ -106,6 +106,7 @@ SdlPlatform::~SdlPlatform() {
   if (recordFile_) std::fclose(recordFile_);
   DestroyWindow();
   if (cursor_) SDL_FreeCursor(cursor_);
+  for (void* pad : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
   if (initialised_) SDL_Quit();
 }
 
@@ -123,8 +124,9 @@ bool SdlPlatform::RecordTo(const std::string& path, std::string& error) {
   return true;
 }
 
-void SdlPlatform::Begin(uint32_t origin, uint32_t seed) {
-  if (recorder_) recorder_->Begin(origin, seed);
+void SdlPlatform::Begin(uint32_t origin, uint32_t seed,
+                       const std::vector<std::string>& startLines) {
+  if (recorder_) recorder_->Begin(origin, seed, startLines);
 }
 
 bool SdlPlatform::Init(std::string& error) {
@@ -155,6 +157,8 @@ bool SdlPlatform::Init(std::string& error) {
     return false;
   }
   initialised_ = true;
+  // Without a gamepad subsystem the keyboard and mouse still play the game.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   // Video itself starts with the window.
   return CheckDisplay(error);
 }
@@ -404,6 +408,94 @@ void SdlPlatform::Translate(const SDL_Event& event, MessageQueue& queue) {
       } else {
         queue.Post(down ? MessageId::RButtonDown : MessageId::RButtonUp, x, y);
       }
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.y == 0) break;
+      int wx = 0, wy = 0;
+      SDL_GetMouseState(&wx, &wy);
+      int32_t x = 0, y = 0;
+      pointerView_.ToPicture(wx, wy, x, y);
+      const bool up = (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) != (event.wheel.y > 0);
+      if (recorder_) recorder_->Wheel(clock_.Now(), up, x, y);
+      queue.Post(MessageId::MouseWheel, up ? 1 : -1);
+      break;
+    }
+    default:
+      TranslatePad(event, queue);
+      break;
+  }
+}
+
+void SdlPlatform::TranslatePad(const SDL_Event& event, MessageQueue& queue) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+        pads_.push_back(pad);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+        auto* pad = static_cast<SDL_GameController*>(*it);
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == event.cdevice.which) {
+          SDL_GameControllerClose(pad);
+          pads_.erase(it);
+          break;
+        }
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      PadButton button;
+      switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+          button = PadButton::A;
+          break;
+        case SDL_CONTROLLER_BUTTON_B:
+          button = PadButton::B;
+          break;
+        case SDL_CONTROLLER_BUTTON_X:
+          button = PadButton::X;
+          break;
+        case SDL_CONTROLLER_BUTTON_Y:
+          button = PadButton::Y;
+          break;
+        case SDL_CONTROLLER_BUTTON_BACK:
+          button = PadButton::Back;
+          break;
+        case SDL_CONTROLLER_BUTTON_START:
+          button = PadButton::Start;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          button = PadButton::Up;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          button = PadButton::Down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          button = PadButton::Left;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          button = PadButton::Right;
+          break;
+        default:
+          return;
+      }
+      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      if (recorder_) recorder_->Pad(clock_.Now(), static_cast<int32_t>(button), down);
+      queue.Post(MessageId::PadButton, static_cast<int32_t>(button), down ? 1 : 0);
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        stickX_ = event.caxis.value;
+      } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        stickY_ = event.caxis.value;
+      } else {
+        break;
+      }
+      if (recorder_) recorder_->Stick(clock_.Now(), stickX_, stickY_);
+      queue.Post(MessageId::PadStick, stickX_, stickY_);
       break;
     }
     default:

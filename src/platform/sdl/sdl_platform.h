@@ -62,10 +62,12 @@ class SdlPlatform : public Dialogs,
   void ShowCursor(bool show) override;
   bool SetCursorImage(const CursorImage* image) override;
 
-  void Begin(uint32_t origin, uint32_t seed) override;
+  void Begin(uint32_t origin, uint32_t seed, const std::vector<std::string>& startLines) override;
 
  private:
   void Translate(const SDL_Event& event, MessageQueue& queue);
+  // Gamepads come and go while the game runs; each is opened when it appears.
+  void TranslatePad(const SDL_Event& event, MessageQueue& queue);
   void Redraw();
   // Places the picture in the window's real size (the pointer is mapped through the same place).
   void UpdateScaling();
@@ -95,6 +97,8 @@ class SdlPlatform : public Dialogs,
   CursorImage cursorImage_;
   int32_t cursorScale_ = 0;
   int32_t cursorCounter_ = 0;
+  std::vector<void*> pads_;  // SDL_GameController*, open while plugged in
+  int32_t stickX_ = 0, stickY_ = 0;
   FILE* recordFile_ = nullptr;
   std::unique_ptr<InputScriptWriter> recorder_;
 };

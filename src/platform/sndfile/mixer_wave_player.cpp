@@ -10,7 +10,7 @@ bool MixerWavePlayer::Start(std::unique_ptr<ReadStream> stream, WaveMode mode) {
   uint32_t length = decoder->LengthMs();
   auto source =
       std::make_unique<SoundFileSource>(std::move(decoder), 0, -1, mode == WaveMode::Loop);
-  if (!mixer_->AddSource(source.get())) return false;
+  if (!mixer_->AddSource(source.get(), AudioGroup::Sounds)) return false;
   source_ = std::move(source);
   endsAt_ = clock_.Now() + length;
   if (mode == WaveMode::Synchronous) {
