@@ -134,8 +134,6 @@ void Shutdown(Engine& e) {
   }
 }
 
-bool DispatchMessages(Engine& e) { return DispatchMessages(e, nullptr); }
-
 bool DispatchMessages(Engine& e, Comforts* comforts) {
   TakeShowRequests(e);
   Message m;
@@ -170,78 +168,85 @@ void ToggleFullScreen(Engine& e) {
   e.platform.dialogs->ShowMessage(ByteString(refusal), ByteString());
 }
 
-void MainLoop(Engine& e) {
-  FrameState& frame = e.app.frame;
-  Clock& clock = *e.platform.clock;
-  auto dispatch = [&e] { return DispatchMessages(e); };
-  frame.lastTickTime = clock.Now();
-  for (;;) {
-    if (e.options.hasUntil && frame.lastTickTime > e.options.until) return;
-    InterpreterTick(e);
-    uint32_t deadline = frame.lastTickTime + frame.framePeriod;
-    if (!e.platform.events->PumpUntil(deadline, e.queue, dispatch)) return;
-    if (frame.swapPending) {
-      frame.swapPending = false;
-      e.gfx.display.SwapContents(e.gfx.back);
-    }
-    frame.lastTickTime = clock.Now();
-    PresentDirty(e);
-  }
-}
-
-void MainLoop(Engine& e, Comforts& comforts) {
+bool RunMainLoop(Engine& e, MainLoopState& state) {
   FrameState& frame = e.app.frame;
   // The comforts put the scenario's clock (which stands while the game is paused) under the
   // engine; --until and the pump keep the machine's.
   Clock& clock = *e.platform.clock;
-  auto dispatch = [&e, &comforts] {
-    const bool goOn = DispatchMessages(e, &comforts);
-    comforts.Idle();
+  Comforts* comforts = state.comforts;
+  auto dispatch = [&e, comforts] {
+    const bool goOn = DispatchMessages(e, comforts);
+    if (comforts) comforts->Idle();
     return goOn;
+  };
+  auto toMachine = [comforts](uint32_t time) {
+    return comforts ? comforts->ToMachine(time) : time;
   };
   auto pastUntil = [&e](uint32_t machineTime) {
     return e.options.hasUntil && machineTime > e.options.until;
   };
-  frame.lastTickTime = clock.Now();
-  uint32_t ticksInStep = 0;
+  if (!state.started) {
+    state.started = true;
+    frame.lastTickTime = clock.Now();
+  }
   for (;;) {
-    if (pastUntil(comforts.ToMachine(frame.lastTickTime))) return;
-    if (!comforts.Paused()) {
-      comforts.BeforeTick();
-      InterpreterTick(e);
-      comforts.AfterTick();
-      ticksInStep = e.interp.timer.stepBoundary ? 0 : ticksInStep + 1;
-    }
-    uint32_t due = frame.lastTickTime + frame.framePeriod;
-    // A step that never ends (a loop without a step end) would keep the virtual clock still,
-    // so that no scripted event and no --until ever came: every so many ticks it is given one
-    // millisecond, always after the same count, so headless runs stay exact.
-    if (ticksInStep >= kStepTickBudget) {
-      ticksInStep = 0;
-      if (due == frame.lastTickTime) ++due;
+    if (!state.waiting) {
+      if (pastUntil(toMachine(frame.lastTickTime))) return false;
+      if (!comforts || !comforts->Paused()) {
+        if (comforts) comforts->BeforeTick();
+        InterpreterTick(e);
+        if (comforts) comforts->AfterTick();
+        state.ticksInStep = e.interp.timer.stepBoundary ? 0 : state.ticksInStep + 1;
+      }
+      state.due = frame.lastTickTime + frame.framePeriod;
+      // A step that never ends (a loop without a step end) would keep the virtual clock still,
+      // so that no scripted event and no --until ever came: every so many ticks it is given one
+      // millisecond, always after the same count, so headless runs stay exact.
+      if (state.ticksInStep >= kStepTickBudget) {
+        state.ticksInStep = 0;
+        if (state.due == frame.lastTickTime) ++state.due;
+      }
+      state.waiting = true;
     }
     // One pass without comforts in use; while the game is paused or a note is shown, passes
     // of a frame each until the scenario's deadline comes.
     for (;;) {
-      const uint32_t deadline = comforts.NextDeadline(due);
-      if (!e.platform.events->PumpUntil(deadline, e.queue, dispatch)) return;
-      if (!comforts.Paused() && comforts.Machine().Now() >= comforts.ToMachine(due)) break;
-      if (comforts.Paused() && pastUntil(deadline)) return;
+      const uint32_t deadline = comforts ? comforts->NextDeadline(state.due) : state.due;
+      switch (e.platform.events->Pump(deadline, e.queue, dispatch)) {
+        case EventPump::Result::Quit:
+          return false;
+        case EventPump::Result::Pending:
+          return true;
+        case EventPump::Result::Reached:
+          break;
+      }
+      if (!comforts) break;
+      if (!comforts->Paused() && comforts->Machine().Now() >= comforts->ToMachine(state.due)) {
+        break;
+      }
+      if (comforts->Paused() && pastUntil(deadline)) return false;
     }
+    state.waiting = false;
     if (frame.swapPending) {
       frame.swapPending = false;
       e.gfx.display.SwapContents(e.gfx.back);
     }
     frame.lastTickTime = clock.Now();
-    comforts.Present();
+    if (comforts) {
+      comforts->Present();
+    } else {
+      PresentDirty(e);
+    }
   }
 }
 
-int RunApplication(Engine& e) {
-  int status = 0;
+MainLoopState::MainLoopState() = default;
+MainLoopState::~MainLoopState() = default;
+
+bool StartApplication(Engine& e, int& status, MainLoopState& state) {
   if (Init(e, status) != 0) {
     Shutdown(e);
-    return status;
+    return false;
   }
   if (!StartScenario(e)) {
     e.CloseMainWindow(true);
@@ -249,15 +254,29 @@ int RunApplication(Engine& e) {
     while (e.queue.Take(m) && m.id != MessageId::Quit) {
     }
     Shutdown(e);
-    return 1;
+    status = 1;
+    return false;
   }
-  Comforts comforts(e, e.options.speak);
-  comforts.Start();
-  MainLoop(e, comforts);
-  comforts.Stop();
+  state.ownedComforts = std::make_unique<Comforts>(e, e.options.speak);
+  state.comforts = state.ownedComforts.get();
+  state.comforts->Start();
+  return true;
+}
+
+int FinishApplication(Engine& e, MainLoopState& state) {
+  if (state.ownedComforts) state.ownedComforts->Stop();
   e.CloseMainWindow(true);
   Shutdown(e);
   return 0;
+}
+
+int RunApplication(Engine& e) {
+  int status = 0;
+  MainLoopState state;
+  if (!StartApplication(e, status, state)) return status;
+  while (RunMainLoop(e, state)) {
+  }
+  return FinishApplication(e, state);
 }
 
 int32_t Init(Engine& e, int& status) {

@@ -153,6 +153,10 @@ bool ShowTextStep(Engine& e) {
     case '\\':
       break;
     default: {
+      if (e.settings.wordWrap && t.window.WrapBeforeWord(p)) {
+        line.DropFront(1);
+        return true;
+      }
       uint16_t code = 0;
       size_t length = NextSjisChar(p, code);
       DrawCharacter(e, p, length, delay);

@@ -1,6 +1,7 @@
 // The services the engine asks of the machine, one small interface each. The engine above this
 // folder speaks only these: Shift-JIS texts, "\"-separated Windows paths relative to the game
-// folder, and a 32-bit millisecond clock. main.cpp picks the backend (sdl/ or headless/).
+// folder, and a 32-bit millisecond clock. main.cpp picks the backend (sdl/ or headless/; web/ in
+// the browser build).
 #pragma once
 
 #include <cstdint>
@@ -156,9 +157,17 @@ class Video {
 // Returns false on quit.
 class EventPump {
  public:
+  enum class Result { Reached, Pending, Quit };
   virtual ~EventPump() = default;
   virtual bool PumpUntil(uint32_t deadline, MessageQueue& queue,
                          const std::function<bool()>& dispatch) = 0;
+  // The same wait for a host that must not block (a browser between its animation frames):
+  // Pending hands control back before the deadline, and the main loop asks again later with
+  // the same deadline. The blocking backends simply wait.
+  virtual Result Pump(uint32_t deadline, MessageQueue& queue,
+                      const std::function<bool()>& dispatch) {
+    return PumpUntil(deadline, queue, dispatch) ? Result::Reached : Result::Quit;
+  }
 };
 
 // GetCursorPos/ScreenToClient and SetCursorPos, in client coordinates of the 640 x 480 image

@@ -1,7 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
 #include "platform/common/png_writer.h"
+#include "platform/common/virtual_local_time.h"
 #include "platform/message_queue.h"
 
 namespace tsumugi {
@@ -265,25 +265,7 @@ void HeadlessPlatform::AdvanceTo(uint32_t time) {
   }
 }
 
-LocalTime HeadlessPlatform::GetLocalTime() {
-  // Monday 2001-01-01 00:00:00.000 plus the virtual time, on the plain calendar with no time
-  // zone: runs are reproducible, and a game that waits for days still sees the date move on.
-  using namespace std::chrono;
-  const milliseconds since{now_};
-  const sys_days day = sys_days{year{2001} / January / 1} + floor<days>(since);
-  const year_month_day date{day};
-  const hh_mm_ss time{since - floor<days>(since)};
-  LocalTime t;
-  t.year = static_cast<int32_t>(date.year());
-  t.month = static_cast<int32_t>(static_cast<unsigned>(date.month()));
-  t.day = static_cast<int32_t>(static_cast<unsigned>(date.day()));
-  t.weekday = static_cast<int32_t>(weekday{day}.c_encoding());
-  t.hour = static_cast<int32_t>(time.hours().count());
-  t.minute = static_cast<int32_t>(time.minutes().count());
-  t.second = static_cast<int32_t>(time.seconds().count());
-  t.millisecond = static_cast<int32_t>(time.subseconds().count());
-  return t;
-}
+LocalTime HeadlessPlatform::GetLocalTime() { return VirtualLocalTime(now_); }
 
 void HeadlessPlatform::ShowMessage(const ByteString& text, const ByteString&) {
   std::fprintf(stderr, "message: %s\n", OneLine(text).c_str());

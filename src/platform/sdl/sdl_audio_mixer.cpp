@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/alsa/alsa_quiet.h"
 #include "platform/audio_mix.h"
+#include "platform/modules/modules.h"
 
 namespace tsumugi {
 
@@ -124,7 +124,8 @@ bool SdlAudioMixer::Open() {
   if (m.device != 0) return true;
   if (m.tried) return false;
   m.tried = true;
-  SilenceAlsaLibraryMessages();
+  // SDL's ALSA back end loads the same library, which would print every failed probe.
+  if (const AlsaModule* alsa = LoadAlsaModule()) alsa->silenceLibraryMessages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     ReportNoSoundDevice();
     return false;
