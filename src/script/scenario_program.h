@@ -4,19 +4,24 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "base/byte_buffer.h"
 #include "base/byte_string.h"
+#include "platform/platform.h"
 #include "script/source_encoding.h"
 
 namespace tsumugi {
 
-class FileSystem;
-
 constexpr uint8_t kArgumentSeparator = 0x02;
 constexpr uint8_t kFileEndMark = 0x01;
+// The largest scenario file and compiled scenario read; the biggest real games have a few
+// megabytes of scenario in all.
+constexpr size_t kMaxScenarioFileSize = size_t{64} << 20;
+constexpr size_t kMaxCompiledScenarioSize = size_t{256} << 20;
 
 struct LabelEntry {
   int32_t line = 0;     // 0-based line of the label within its file; 0 for a file start
@@ -74,7 +79,9 @@ class ScenarioProgram {
 
  private:
   // Appends every file below the folder whose extension matches, depth first in listing order.
-  void CollectScenarioFiles(FileSystem& files, const ByteString& folder);
+  // Folders already walked are skipped, so that links back into them (a -> .) end the walk.
+  void CollectScenarioFiles(FileSystem& files, const ByteString& folder,
+                            std::set<FileIdentity>& walked);
   // Where the walk of lines from `start` may go: the first line end at or after it and the
   // first line end after which the walk has to stop (the code's end or a file's end mark).
   struct LineWalk {

@@ -6,8 +6,11 @@ HostServices::HostServices(const HostOptions& options)
     : files_(options.files), fonts_(options.fonts), log_(options.logFile) {
   if (!files_) {
     gameFiles_ = std::make_unique<GameFiles>(options.gameFolder);
-    plugins_ = std::make_unique<DlPluginLoader>(gameFiles_->Game());
+    if (options.logRefusedPaths) gameFiles_->SetRefusalLog(&log_);
     files_ = &gameFiles_->Files();
+  }
+  if (!options.pluginFolder.empty()) {
+    plugins_ = std::make_unique<DlPluginLoader>(options.pluginFolder);
   }
   if (!fonts_) {
     freeType_ = std::make_unique<FreeTypeFontRasterizer>();
