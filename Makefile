@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PRESET ?= release
 
-.PHONY: all setup configure build run test asan-test bench package install clean
+.PHONY: all setup configure build run test asan-test bench package install clean web
 
 all: build
 
@@ -19,8 +19,19 @@ build: configure
 run: build
 	./build/$(PRESET)/tsumugi games/demo
 
+# The browser build is made first when Debian's emscripten is installed; without it the browser
+# tests skip, saying so.
 test: build
+	@if command -v emcc >/dev/null 2>&1; then $(MAKE) --no-print-directory web; fi
 	ctest --preset $(PRESET) -j $(JOBS)
+
+# The browser build (build/web/site/, served by any static web server): Debian's emscripten
+# with its prebuilt system libraries, and the npm packages that scripts/setup installs into
+# build/npm/. Debian's emscripten runs its tools with node, which finds Debian's acorn there.
+web: setup
+	@command -v emcc >/dev/null 2>&1 || { echo "make web needs emscripten: apt-get install emscripten"; exit 1; }
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B build/web -G Ninja >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build build/web -j $(JOBS)
 
 # The unit and whole-game tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan-test: setup

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/dump_vars.h"
 #include "app/main_loop.h"
+#include "app/start_point.h"
 #include "commands/engine.h"
 #include "platform/headless/headless_bundle.h"
 #include "platform/posix/demo_game.h"
@@ -85,11 +86,16 @@ int main(int argc, char** argv) {
   engine->gameFolder = ByteString(game.folder.c_str());
   engine->settings.settingsFile = game.settingsFile;
   engine->options.trace = args.trace;
+  engine->options.speak = args.speak;
   engine->options.forceStyle = args.forceStyle;
   engine->options.hasUntil = args.hasUntil;
   engine->options.until = args.until;
   engine->debugLogOn = args.logOn;
   engine->options.hasSeed = bundle->Seed(engine->options.seed);
+  if (!AddStartOptions(engine->options, bundle->StartEvents(), args.startOptions, error)) {
+    std::fprintf(stderr, "tsumugi: %s\n", error.c_str());
+    return 1;
+  }
 
   int status = RunApplication(*engine);
 

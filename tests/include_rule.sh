@@ -18,7 +18,8 @@ declare -A may_include=(
   [text]="base platform gfx"
   [script]="base platform vars"
   [commands]="base platform vars gfx media text script"
-  [app]="base platform vars gfx media text script commands"
+  [comforts]="base platform vars gfx media text script commands"
+  [app]="base platform vars gfx media text script commands comforts"
   [tools]="base platform vars gfx media text script commands"
 )
 

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/byte_string.h"
+#include "script/source_encoding.h"
 
 namespace tsumugi {
 
@@ -20,30 +22,51 @@ class ScenarioProgram;
 enum class LintSeverity { Error, Warning };
 
 struct LintFinding {
+  LintFinding() = default;
+  LintFinding(ByteString f, int32_t l, LintSeverity s, std::string m)
+      : file(std::move(f)), line(l), severity(s), message(std::move(m)) {}
+
   ByteString file;   // the scenario file's key; empty for the game as a whole
   int32_t line = 0;  // 1-based; 0 for the file or the game as a whole
   LintSeverity severity = LintSeverity::Error;
-  std::string message;  // UTF-8
+  std::string message;     // UTF-8
+  int32_t column = 0;      // 1-based, in characters; 0 where it is not known
+  std::string suggestion;  // UTF-8: what the written text should be replaced by, if known
+};
+
+struct LintReport {
+  std::vector<LintFinding> findings;
+  std::map<ByteString, std::string, ByteStringLess> filePaths;  // file key -> path to show
+  std::string gamePath;  // shown for findings about the game as a whole
+  // The encoding each scenario file was read in; empty for a precompiled scenario.
+  std::map<ByteString, SourceEncoding, ByteStringLess> encodings;
+  size_t errors = 0;
+  size_t warnings = 0;
+};
+
+// What the command line adds to the checks every run makes.
+struct LintOptions {
+  bool unusedLabels = false;  // --unused: a warning for each label nothing names
 };
 
 // Lints a compiled program, with the variables and user commands its configuration script
 // declares. Media names are looked up in dataPath through `files`, whose working directory is
 // the game folder. Findings in file key and line order.
 std::vector<LintFinding> LintProgram(ScenarioProgram& program, FileSystem& files,
-                                     const ByteString& dataPath);
-
-struct LintReport {
-  std::vector<LintFinding> findings;
-  std::map<ByteString, std::string, ByteStringLess> filePaths;  // file key -> path to show
-  std::string gamePath;  // shown for findings about the game as a whole
-  size_t errors = 0;
-  size_t warnings = 0;
-};
+                                     const ByteString& dataPath, const LintOptions& options);
 
 // Finds the game (a folder or its settings .ini), reads its settings, compiles its scenario and
 // lints it. False, with the reason, when there is no such game.
-bool LintGame(const std::string& game, LintReport& report, std::string& error);
+bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
+              std::string& error);
+inline bool LintGame(const std::string& game, LintReport& report, std::string& error) {
+  return LintGame(game, LintOptions(), report, error);
+}
+// The path a finding is shown with: its file as on disk, or the game folder.
+std::string ShownFile(const LintReport& report, const LintFinding& finding);
 // "FILE:LINE: error: message" lines and the count line, as the command prints them.
 std::string FormatLintReport(const LintReport& report);
+// One JSON object a line for each finding, as --format=json prints them.
+std::string FormatLintJson(const LintReport& report);
 
 }  // namespace tsumugi

@@ -1,4 +1,5 @@
 // lint GAME: the game's scenario checked without running it; one line a finding, then a count.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +8,7 @@
 #include "base/sjis.h"
 #include "base/text_encoding.h"
 #include "lint.h"
+#include "lint_encoding.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
 #include "script/scenario_program.h"
@@ -31,13 +33,22 @@ std::string ShownPath(const std::string& host) {
   return host;
 }
 
+void SortFindings(std::vector<LintFinding>& findings) {
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const LintFinding& a, const LintFinding& b) {
+                     if (a.file != b.file) return a.file.view() < b.file.view();
+                     return a.line < b.line;
+                   });
+}
+
 std::string Plural(size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
 }  // namespace
 
-bool LintGame(const std::string& game, LintReport& report, std::string& error) {
+bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
+              std::string& error) {
   GameLocation location;
   if (!LocateGame(game, location, error)) return false;
   PosixFileSystem files;
@@ -74,7 +85,9 @@ bool LintGame(const std::string& game, LintReport& report, std::string& error) {
       break;
   }
 
-  report.findings = LintProgram(program, files, settings.dataPath);
+  report.findings = LintProgram(program, files, settings.dataPath, options);
+  if (folder) AddEncodingFindings(program, report);
+  SortFindings(report.findings);
   report.findings.insert(report.findings.begin(), setup.begin(), setup.end());
   for (const auto& [key, entry] : program.Labels()) {
     if (FindFirstByte(key.c_str(), ':')) continue;
@@ -96,15 +109,16 @@ bool LintGame(const std::string& game, LintReport& report, std::string& error) {
   return true;
 }
 
+std::string ShownFile(const LintReport& report, const LintFinding& finding) {
+  if (finding.file.empty()) return report.gamePath;
+  auto path = report.filePaths.find(finding.file);
+  return path != report.filePaths.end() ? path->second : Cp932ToUtf8(finding.file.view());
+}
+
 std::string FormatLintReport(const LintReport& report) {
   std::string out;
   for (const LintFinding& finding : report.findings) {
-    auto path = report.filePaths.find(finding.file);
-    if (finding.file.empty()) {
-      out += report.gamePath;
-    } else {
-      out += path != report.filePaths.end() ? path->second : Cp932ToUtf8(finding.file.view());
-    }
+    out += ShownFile(report, finding);
     if (finding.line > 0) out += ":" + std::to_string(finding.line);
     out += finding.severity == LintSeverity::Error ? ": error: " : ": warning: ";
     out += finding.message;
@@ -115,17 +129,38 @@ std::string FormatLintReport(const LintReport& report) {
 }
 
 int RunLint(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tsumugi-tool lint GAME\n");
+  LintOptions options;
+  bool verbose = false;
+  bool json = false;
+  const char* game = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (arg == "--verbose") {
+      verbose = true;
+    } else if (arg == "--unused") {
+      options.unusedLabels = true;
+    } else if (arg == "--format=json" || arg == "--format=text") {
+      json = arg == "--format=json";
+    } else if (!game && !arg.starts_with("--")) {
+      game = argv[i];
+    } else {
+      game = nullptr;
+      break;
+    }
+  }
+  if (!game) {
+    std::fprintf(stderr,
+                 "usage: tsumugi-tool lint [--verbose] [--unused] [--format=text|json] GAME\n");
     return 2;
   }
   LintReport report;
   std::string error;
-  if (!LintGame(argv[1], report, error)) {
+  if (!LintGame(game, options, report, error)) {
     std::fprintf(stderr, "lint: %s\n", error.c_str());
     return 2;
   }
-  std::string text = FormatLintReport(report);
+  std::string text = json ? FormatLintJson(report) : FormatLintReport(report);
+  if (verbose && !json) text = FormatEncodings(report) + text;
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) != 0) return 2;
   return report.errors > 0 ? 1 : 0;

@@ -5,7 +5,8 @@
 
 namespace tsumugi {
 
-// compile GAME OUT: the game's scenario folder as one precompiled program file.
+// compile [--force] GAME OUT: the game's scenario folder as one precompiled program file, after
+// lint: a game with a lint error is refused (its findings printed, exit 1) unless forced.
 int RunCompile(int argc, char** argv);
 // save dump FILE: every variable of a save file, one a line: first the integers as
 // "int NAME VALUE", then the strings as "str NAME VALUE", in file order, as UTF-8.

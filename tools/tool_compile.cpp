@@ -1,12 +1,15 @@
-// compile GAME OUT: what the engine would compile from the game's scenario folder, written as
-// one precompiled program file that the settings can name instead of the folder.
+// compile [--force] GAME OUT: what the engine would compile from the game's scenario folder,
+// written as one precompiled program file that the settings can name instead of the folder. The
+// game is linted first: a game with an error is not written unless --force is given.
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "base/byte_buffer.h"
 #include "base/sjis.h"
 #include "base/text_encoding.h"
+#include "lint.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
 #include "script/scenario_program.h"
@@ -15,9 +18,35 @@
 
 namespace tsumugi {
 
+namespace {
+
+// A program that lint finds an error in would misbehave where it runs: its findings are printed
+// and, unless forced, nothing is written.
+bool LintBeforeCompiling(const char* game, bool force) {
+  LintReport report;
+  std::string error;
+  if (!LintGame(game, report, error)) return true;  // the compile reports what is missing
+  if (report.errors == 0) return true;
+  std::string text = FormatLintReport(report);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  if (force) {
+    std::fprintf(stderr, "compile: compiling all the same (--force)\n");
+    return true;
+  }
+  std::fprintf(stderr, "compile: nothing written; fix the errors or give --force\n");
+  return false;
+}
+
+}  // namespace
+
 int RunCompile(int argc, char** argv) {
+  bool force = argc > 1 && std::string_view(argv[1]) == "--force";
+  if (force) {
+    --argc;
+    ++argv;
+  }
   if (argc != 3) {
-    std::fprintf(stderr, "usage: tsumugi-tool compile GAME OUT\n");
+    std::fprintf(stderr, "usage: tsumugi-tool compile [--force] GAME OUT\n");
     return 1;
   }
   GameLocation game;
@@ -26,6 +55,7 @@ int RunCompile(int argc, char** argv) {
     std::fprintf(stderr, "compile: %s\n", error.c_str());
     return 1;
   }
+  if (!LintBeforeCompiling(argv[1], force)) return 1;
   PosixFileSystem files;
   if (!files.SetWorkingDirectory(ByteString(game.folder.c_str()))) {
     std::fprintf(stderr, "compile: cannot enter the game folder %s\n", game.folder.c_str());

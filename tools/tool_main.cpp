@@ -15,7 +15,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"compile", "GAME OUT", "compile the game's scenario folder into one program file",
+    {"compile", "[--force] GAME OUT", "lint, then compile the scenario into one program file",
      tsumugi::RunCompile},
     {"save", "dump FILE", "print the variables a save file holds", tsumugi::RunSaveCommand},
     {"lint", "GAME", "check the game's scenario, media files and flow", tsumugi::RunLint},

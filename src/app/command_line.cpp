@@ -34,7 +34,11 @@ const char* CommandLineUsage() {
          "  --midi-log FILE, --audio-log FILE\n"
          "  --answer yes|no             headless answer to a yes/no box\n"
          "  --trace                     print each executed line\n"
+         "  --speak                     read each page aloud (speech-dispatcher)\n"
          "  --record FILE               write the session's input as an --input script\n"
+         "  --start FILE[:LABEL]        start there instead of at the file start\n"
+         "  --set NAME=VALUE            set a declared variable before the game starts\n"
+         "  --load SAVE                 load a save's variables before the game starts\n"
          "  --soundfont FILE            General MIDI SoundFont for the synthesizer\n"
          "  --midi-port PORT            send MIDI to an ALSA sequencer port instead\n"
          "  --version                   print the version and stop\n"
@@ -105,6 +109,8 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         return false;
       }
       out.answerYes = std::strcmp(v, "yes") == 0;
+    } else if (arg == "--speak") {
+      out.speak = true;
     } else if (arg == "--trace") {
       out.trace = true;
     } else if (arg == "--record") {
@@ -113,6 +119,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (arg == "--soundfont") {
       if (!value(v)) return false;
       out.soundFont = v;
+    } else if (arg == "--start" || arg == "--set" || arg == "--load") {
+      if (!value(v)) return false;
+      out.startOptions.emplace_back(arg.substr(2), v);
     } else if (arg == "--midi-port") {
       if (!value(v)) return false;
       out.midiPort = v;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tsumugi {
@@ -27,11 +28,14 @@ struct CommandLine {
   std::string audioLogFile;
   bool answerYes = true;
   bool trace = false;
+  bool speak = false;
   std::string recordFile;
   std::string soundFont;
   std::string midiPort;
   bool showHelp = false;     // --help: print the usage on stdout and stop
   bool showVersion = false;  // --version: print the version on stdout and stop
+  // --start, --set and --load as ("start" | "set" | "load", value), in command-line order.
+  std::vector<std::pair<std::string, std::string>> startOptions;
 };
 
 // False with a message in `error` for an unknown option or a bad value.

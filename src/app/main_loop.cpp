@@ -1,8 +1,10 @@
 #include "app/main_loop.h"
 
 #include "app/input_handlers.h"
+#include "app/start_point.h"
 #include "app/startup.h"
 #include "base/messages.h"
+#include "comforts/comforts.h"
 #include "commands/engine.h"
 #include "commands/interpreter.h"
 #include "gfx/compositing_kernels.h"
@@ -31,8 +33,10 @@ void OnActivate(Engine& e, bool active) {
   if (!active && e.app.displayMode == 0) ToggleFullScreen(e);
 }
 
-// The window procedure, over the engine's own queue.
-bool HandleMessage(Engine& e, const Message& m) {
+// The window procedure, over the engine's own queue. The player's comforts see each message
+// first and keep their own keys.
+bool HandleMessage(Engine& e, const Message& m, Comforts* comforts) {
+  if (comforts && comforts->TakeMessage(m)) return true;
   switch (m.id) {
     case MessageId::Quit:
       return false;
@@ -40,7 +44,11 @@ bool HandleMessage(Engine& e, const Message& m) {
       e.CloseMainWindow(true);
       break;
     case MessageId::Paint:
-      Paint(e);
+      if (comforts && comforts->OverlayShown()) {
+        comforts->Repaint();
+      } else {
+        Paint(e);
+      }
       break;
     case MessageId::KeyDown:
       OnKeyDown(e, m.a, m.b != 0);
@@ -126,11 +134,11 @@ void Shutdown(Engine& e) {
   }
 }
 
-bool DispatchMessages(Engine& e) {
+bool DispatchMessages(Engine& e, Comforts* comforts) {
   TakeShowRequests(e);
   Message m;
   while (e.queue.Take(m)) {
-    if (!HandleMessage(e, m)) return false;
+    if (!HandleMessage(e, m, comforts)) return false;
   }
   return true;
 }
@@ -160,30 +168,77 @@ void ToggleFullScreen(Engine& e) {
   e.platform.dialogs->ShowMessage(ByteString(refusal), ByteString());
 }
 
-void MainLoop(Engine& e) {
+bool RunMainLoop(Engine& e, MainLoopState& state) {
   FrameState& frame = e.app.frame;
+  // The comforts put the scenario's clock (which stands while the game is paused) under the
+  // engine; --until and the pump keep the machine's.
   Clock& clock = *e.platform.clock;
-  auto dispatch = [&e] { return DispatchMessages(e); };
-  frame.lastTickTime = clock.Now();
+  Comforts* comforts = state.comforts;
+  auto dispatch = [&e, comforts] {
+    const bool goOn = DispatchMessages(e, comforts);
+    if (comforts) comforts->Idle();
+    return goOn;
+  };
+  auto toMachine = [comforts](uint32_t time) {
+    return comforts ? comforts->ToMachine(time) : time;
+  };
+  auto pastUntil = [&e](uint32_t machineTime) {
+    return e.options.hasUntil && machineTime > e.options.until;
+  };
+  if (!state.started) {
+    state.started = true;
+    frame.lastTickTime = clock.Now();
+  }
   for (;;) {
-    if (e.options.hasUntil && frame.lastTickTime > e.options.until) return;
-    InterpreterTick(e);
-    uint32_t deadline = frame.lastTickTime + frame.framePeriod;
-    if (!e.platform.events->PumpUntil(deadline, e.queue, dispatch)) return;
+    if (!state.waiting) {
+      if (pastUntil(toMachine(frame.lastTickTime))) return false;
+      if (!comforts || !comforts->Paused()) {
+        if (comforts) comforts->BeforeTick();
+        InterpreterTick(e);
+        if (comforts) comforts->AfterTick();
+      }
+      state.due = frame.lastTickTime + frame.framePeriod;
+      state.waiting = true;
+    }
+    // One pass without comforts in use; while the game is paused or a note is shown, passes
+    // of a frame each until the scenario's deadline comes.
+    for (;;) {
+      const uint32_t deadline = comforts ? comforts->NextDeadline(state.due) : state.due;
+      switch (e.platform.events->Pump(deadline, e.queue, dispatch)) {
+        case EventPump::Result::Quit:
+          return false;
+        case EventPump::Result::Pending:
+          return true;
+        case EventPump::Result::Reached:
+          break;
+      }
+      if (!comforts) break;
+      if (!comforts->Paused() && comforts->Machine().Now() >= comforts->ToMachine(state.due)) {
+        break;
+      }
+      if (comforts->Paused() && pastUntil(deadline)) return false;
+    }
+    state.waiting = false;
     if (frame.swapPending) {
       frame.swapPending = false;
       e.gfx.display.SwapContents(e.gfx.back);
     }
     frame.lastTickTime = clock.Now();
-    PresentDirty(e);
+    if (comforts) {
+      comforts->Present();
+    } else {
+      PresentDirty(e);
+    }
   }
 }
 
-int RunApplication(Engine& e) {
-  int status = 0;
+MainLoopState::MainLoopState() = default;
+MainLoopState::~MainLoopState() = default;
+
+bool StartApplication(Engine& e, int& status, MainLoopState& state) {
   if (Init(e, status) != 0) {
     Shutdown(e);
-    return status;
+    return false;
   }
   if (!StartScenario(e)) {
     e.CloseMainWindow(true);
@@ -191,12 +246,29 @@ int RunApplication(Engine& e) {
     while (e.queue.Take(m) && m.id != MessageId::Quit) {
     }
     Shutdown(e);
-    return 1;
+    status = 1;
+    return false;
   }
-  MainLoop(e);
+  state.ownedComforts = std::make_unique<Comforts>(e, e.options.speak);
+  state.comforts = state.ownedComforts.get();
+  state.comforts->Start();
+  return true;
+}
+
+int FinishApplication(Engine& e, MainLoopState& state) {
+  if (state.ownedComforts) state.ownedComforts->Stop();
   e.CloseMainWindow(true);
   Shutdown(e);
   return 0;
+}
+
+int RunApplication(Engine& e) {
+  int status = 0;
+  MainLoopState state;
+  if (!StartApplication(e, status, state)) return status;
+  while (RunMainLoop(e, state)) {
+  }
+  return FinishApplication(e, state);
 }
 
 int32_t Init(Engine& e, int& status) {
@@ -207,9 +279,11 @@ int32_t Init(Engine& e, int& status) {
     e.options.hasSeed = true;
     e.options.seed = e.Now();
   }
-  if (e.platform.recorder) e.platform.recorder->Begin(e.Now(), e.options.seed);
+  if (e.platform.recorder) {
+    e.platform.recorder->Begin(e.Now(), e.options.seed, StartLines(e.options));
+  }
 
-  if (!LoadSettingsAndScenario(e)) return 1;
+  if (!LoadSettingsAndScenario(e) || !ApplyStartVariables(e)) return 1;
 
   // The check comes after the scenario is compiled, as it always did. A second copy ends
   // quietly: the game is already being played.

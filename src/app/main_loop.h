@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace tsumugi {
 
+class Comforts;
 class Engine;
 
 // Plays the game: 0 when it ended or was closed (or another copy plays it), 1 when start-up
@@ -16,10 +18,29 @@ int RunApplication(Engine& e);
 int32_t Init(Engine& e, int& exitStatus);
 // Leaves full screen and releases the single-instance lock.
 void Shutdown(Engine& e);
-// The heartbeat: one tick, the wait for the frame period, the swap, the presentation.
-void MainLoop(Engine& e);
-// Takes every queued message; false once the quit message was taken.
-bool DispatchMessages(Engine& e);
+// Where the main loop stands between two calls of RunMainLoop, and the player's comforts over
+// the game (none: the bare game, as tests play it).
+struct MainLoopState {
+  MainLoopState();
+  ~MainLoopState();
+  bool started = false;
+  bool waiting = false;  // the tick ran; its wait for the frame period is not over
+  uint32_t due = 0;      // the tick's deadline on the scenario's clock
+  Comforts* comforts = nullptr;
+  std::unique_ptr<Comforts> ownedComforts;  // the ones StartApplication made
+};
+// Init, the scenario's start and the player's comforts: true to go on to the main loop; false
+// with the program's exit status in `exitStatus` (everything is shut down then).
+bool StartApplication(Engine& e, int& exitStatus, MainLoopState& state);
+// After the main loop: the comforts stop, the window is closed and everything shut down; the
+// exit status.
+int FinishApplication(Engine& e, MainLoopState& state);
+// The heartbeat's turns — one tick, the wait for the frame period, the swap, the presentation —
+// until the loop ends (false) or the wait hands control back to the host (true: call again).
+bool RunMainLoop(Engine& e, MainLoopState& state);
+// Takes every queued message; false once the quit message was taken. Without comforts every
+// message goes to the game.
+bool DispatchMessages(Engine& e, Comforts* comforts = nullptr);
 void ToggleFullScreen(Engine& e);
 // Back to the desktop's own mode if the window is full screen; DisplayMode stays.
 void RestoreDisplayMode(Engine& e);

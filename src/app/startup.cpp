@@ -1,5 +1,8 @@
 #include "app/startup.h"
 
+#include <cstdio>
+
+#include "app/start_point.h"
 #include "base/ascii.h"
 #include "base/messages.h"
 #include "base/paths.h"
@@ -53,6 +56,25 @@ void ExplainMissingStart(Engine& e, PathKind scenario) {
   }
 }
 
+// One line for each UTF-8 scenario file that held characters Shift-JIS cannot: the game shows
+// "？" in their place.
+void LogReplacedCharacters(Engine& e) {
+  for (const Utf8Source& source : e.program.Utf8Sources()) {
+    if (source.replaced.empty()) continue;
+    const ReplacedCharacter& first = source.replaced.front();
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  ": read as UTF-8; %zu characters Shift-JIS cannot hold became \x81\x48, the "
+                  "first U+%04X on line %d",
+                  source.replaced.size(), static_cast<unsigned>(Utf8CodePoint(first.utf8)),
+                  static_cast<int>(first.line));
+    ByteString line("scenario file ");
+    line.Append(source.fileKey);
+    line.Append(text);
+    e.DebugLog(line.c_str());
+  }
+}
+
 }  // namespace
 
 bool LoadSettingsAndScenario(Engine& e) {
@@ -90,6 +112,7 @@ bool LoadSettingsAndScenario(Engine& e) {
     case PathKind::Folder:
       e.program.CompileFolder(*e.platform.files, e.settings.scenarioPath,
                               e.settings.scenarioExtension);
+      LogReplacedCharacters(e);
       break;
   }
   return RunConfigScript(e);
@@ -109,9 +132,16 @@ bool StartScenario(Engine& e) {
 
   wave_sound::WarmUp(e.platform.wave);
 
-  if (!e.program.JumpToLabel(ByteString("start"))) {
-    ExplainMissingStart(e, e.platform.files->Classify(e.settings.scenarioPath));
-    e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
+  if (!e.program.JumpToLabel(StartKey(e))) {
+    if (e.options.startAt.empty()) {
+      ExplainMissingStart(e, e.platform.files->Classify(e.settings.scenarioPath));
+      e.platform.dialogs->ShowMessage(ByteString(msg::kStartMissing), ByteString());
+    } else {
+      ByteString text("--start ");
+      text.Append(e.options.startAt);
+      text.Append(": there is no such scenario file or label");
+      e.platform.dialogs->ShowMessage(text, ByteString());
+    }
     return false;
   }
   if (e.program.AtFileEnd()) {

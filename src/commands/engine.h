@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -42,6 +43,13 @@ struct RunOptions {
   uint32_t until = 0;    // no tick runs after this game time
   bool hasSeed = false;  // the random seed instead of the clock's value
   uint32_t seed = 0;
+  // Where the game starts (--start, --set, --load, or a replayed script's first lines), in
+  // Shift-JIS: the file and label instead of the file "start", the variables set after the
+  // configuration script (NAME, VALUE in order), and a save whose variables are loaded before.
+  ByteString startAt;
+  std::vector<std::pair<ByteString, ByteString>> presets;
+  ByteString loadSave;
+  bool speak = false;  // read each page aloud
 };
 
 // The application object's own values.

@@ -1,5 +1,7 @@
 #include "commands/text_display.h"
 
+#include <algorithm>
+
 #include "base/integer_arithmetic.h"
 #include "base/messages.h"
 #include "commands/control_flow.h"
@@ -126,7 +128,12 @@ void ClearText(Engine& e) {
 bool ShowTextStep(Engine& e) {
   Interpreter& in = e.interp;
   TextState& t = e.text;
-  const int32_t delay = IsFast(e) ? t.textSpeedFast : t.textSpeedNormal;
+  int32_t delay = IsFast(e) ? t.textSpeedFast : t.textSpeedNormal;
+  // A faster speed shortens the delay; a delay of 0 (instant text) stays 0.
+  if (t.playerSpeedPercent != 100 && delay > 0) {
+    delay = std::max<int32_t>(
+        1, static_cast<int32_t>(static_cast<int64_t>(delay) * 100 / t.playerSpeedPercent));
+  }
   if (delay == 0) t.instantText = true;
 
   ByteString& line = in.currentLine;
@@ -142,6 +149,10 @@ bool ShowTextStep(Engine& e) {
     case '\\':
       break;
     default: {
+      if (e.settings.wordWrap && t.window.WrapBeforeWord(p)) {
+        line.DropFront(1);
+        return true;
+      }
       uint16_t code = 0;
       size_t length = NextSjisChar(p, code);
       DrawCharacter(e, p, length, delay);

@@ -69,6 +69,18 @@ class AudioSource {
   virtual size_t Read(void* out, size_t frames) = 0;
 };
 
+// What a sound is, for the player's volume controls.
+enum class AudioGroup : int32_t { Music = 0, Sounds = 1, Movies = 2 };
+constexpr int32_t kAudioGroups = 3;
+
+// The player's volumes, in percent (0 silences a group). The mixer and the headless audio log
+// take them; a game never does.
+class VolumeControl {
+ public:
+  virtual ~VolumeControl() = default;
+  virtual void SetVolume(AudioGroup group, int32_t percent) = 0;
+};
+
 // The one audio output. Sources are summed in floating point and the sum saturates at full
 // scale, so loud moments clip instead of wrapping around.
 class AudioMixer {
@@ -79,7 +91,7 @@ class AudioMixer {
   // The device's frame rate once open, else 0.
   virtual int32_t DeviceRate() const = 0;
   // Starts pulling `source` (which must stay alive until it is removed). Opens the device.
-  virtual bool AddSource(AudioSource* source) = 0;
+  virtual bool AddSource(AudioSource* source, AudioGroup group = AudioGroup::Music) = 0;
   // After this returns the audio thread no longer touches `source`.
   virtual void RemoveSource(AudioSource* source) = 0;
 };

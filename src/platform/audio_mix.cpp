@@ -8,6 +8,14 @@ void MixAdd(float* out, const float* in, size_t n) {
   for (size_t i = 0; i < n; ++i) out[i] += in[i];
 }
 
+void MixAddScaled(float* out, const float* in, size_t n, float gain) {
+  if (gain == 1.0f) {
+    MixAdd(out, in, n);
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) out[i] += gain * in[i];
+}
+
 void ToInt16Saturating(const float* in, int16_t* out, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     float v = in[i] * 32768.0f;

@@ -10,6 +10,8 @@ namespace tsumugi {
 
 // out[i] += in[i] for n samples.
 void MixAdd(float* out, const float* in, size_t n);
+// out[i] += gain * in[i]; a gain of 1 is MixAdd exactly.
+void MixAddScaled(float* out, const float* in, size_t n, float gain);
 // Full scale is [-1, 1]; beyond it the samples stay at the limit.
 void ToInt16Saturating(const float* in, int16_t* out, size_t n);
 void ClampToFullScale(float* samples, size_t n);

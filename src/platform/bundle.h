@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -15,6 +18,8 @@ class PlatformBundle {
   Platform& Services() { return platform_; }
   // The random seed the run must use; false: the engine picks its own.
   virtual bool Seed(uint32_t& seed) const = 0;
+  // A replayed script's "start", "set" and "load" events as (word, value); none by default.
+  virtual std::vector<std::pair<std::string, std::string>> StartEvents() const { return {}; }
   // The engine is gone: whatever the run still owes (the last snapshots) is written.
   virtual void Finish() {}
 

@@ -23,19 +23,37 @@ enum class MessageId {
   RButtonUp,
   Activate,   // a = 0 inactive, 1 active
   MciNotify,  // a = notification code, b = device id
+  MouseWheel,  // a = notches, up positive; b = 0 (the pointer is where the last move put it)
+  PadButton,   // a = a PadButton, b = 1 pressed, 0 released
+  PadStick,    // a = x, b = y of the left stick, each -32768..32767
 };
+
+// The gamepad's buttons, as the engine's comforts use them.
+enum class PadButton : int32_t { A, B, X, Y, Back, Start, Up, Down, Left, Right };
 
 // Windows virtual-key codes, which the engine keeps using for keys.
 namespace vk {
+constexpr int32_t kTab = 0x09;
 constexpr int32_t kReturn = 0x0D;
+constexpr int32_t kShift = 0x10;
+constexpr int32_t kControl = 0x11;
 constexpr int32_t kEscape = 0x1B;
 constexpr int32_t kSpace = 0x20;
+constexpr int32_t kPageUp = 0x21;
+constexpr int32_t kPageDown = 0x22;
 constexpr int32_t kLeft = 0x25;
 constexpr int32_t kUp = 0x26;
 constexpr int32_t kRight = 0x27;
 constexpr int32_t kDown = 0x28;
+constexpr int32_t kPrintScreen = 0x2C;
+constexpr int32_t kA = 'A';
+constexpr int32_t kM = 'M';
+constexpr int32_t kF1 = 0x70;
 constexpr int32_t kF4 = 0x73;
+constexpr int32_t kF9 = 0x78;
 constexpr int32_t kF12 = 0x7B;
+constexpr int32_t kPlus = 0xBB;   // VK_OEM_PLUS, the "=" key that has "+" above it
+constexpr int32_t kMinus = 0xBD;  // VK_OEM_MINUS
 }  // namespace vk
 
 struct Message {

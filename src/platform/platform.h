@@ -1,6 +1,7 @@
 // The services the engine asks of the machine, one small interface each. The engine above this
 // folder speaks only these: Shift-JIS texts, "\"-separated Windows paths relative to the game
-// folder, and a 32-bit millisecond clock. main.cpp picks the backend (sdl/ or headless/).
+// folder, and a 32-bit millisecond clock. main.cpp picks the backend (sdl/ or headless/; web/ in
+// the browser build).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class MovieDevice;
 class WavePlayer;
 struct CursorImage;
 class CursorPngDecoder;
+class VolumeControl;
 
 struct LocalTime {
   int32_t year = 0, month = 0, day = 0, weekday = 0;  // weekday: 0 Sunday
@@ -128,13 +130,22 @@ class Video {
 
 // The main loop's wait: feeds input into the queue and hands it to `dispatch` (which returns
 // false once it took the quit message) until the clock reaches `deadline`. The real backend
-// sleeps in 4 ms slices while at least 8 ms remain; the headless one moves its virtual clock
-// to the deadline, stopping early at each scripted event. Returns false on quit.
+// waits for events until the last two milliseconds, then sleeps to the deadline itself; the
+// headless one moves its virtual clock to the deadline, stopping early at each scripted event.
+// Returns false on quit.
 class EventPump {
  public:
+  enum class Result { Reached, Pending, Quit };
   virtual ~EventPump() = default;
   virtual bool PumpUntil(uint32_t deadline, MessageQueue& queue,
                          const std::function<bool()>& dispatch) = 0;
+  // The same wait for a host that must not block (a browser between its animation frames):
+  // Pending hands control back before the deadline, and the main loop asks again later with
+  // the same deadline. The blocking backends simply wait.
+  virtual Result Pump(uint32_t deadline, MessageQueue& queue,
+                      const std::function<bool()>& dispatch) {
+    return PumpUntil(deadline, queue, dispatch) ? Result::Reached : Result::Quit;
+  }
 };
 
 // GetCursorPos/ScreenToClient and SetCursorPos, in client coordinates of the 640 x 480 image
@@ -166,12 +177,42 @@ class InstanceLock {
   virtual bool TakeShowRequest(ByteString& caption) = 0;
 };
 
+// The player's own files, kept out of the game folder: the data folder (seen lines), the
+// settings folder and the pictures folder. Names are UTF-8 and relative to the folder, with "/"
+// between a subfolder and the file.
+enum class PlayerFolder { Data, Config, Pictures };
+
+class PlayerFiles {
+ public:
+  virtual ~PlayerFiles() = default;
+  virtual bool Read(PlayerFolder folder, const std::string& name, ByteBuffer& out) = 0;
+  // Creates the folders on the way; the file is either the old or the new one after a crash.
+  virtual bool Write(PlayerFolder folder, const std::string& name, const uint8_t* data,
+                     size_t size) = 0;
+  // The image as a PNG file.
+  virtual bool WritePicture(PlayerFolder folder, const std::string& name,
+                            const PixelView& image) = 0;
+  // Where the file is (or would be), to tell the player.
+  virtual std::string PathOf(PlayerFolder folder, const std::string& name) = 0;
+};
+
+// Reading text aloud. The service is looked for at run time; without it nothing is said.
+class Speech {
+ public:
+  virtual ~Speech() = default;
+  // Stops what is being said and says `text` (Shift-JIS); false when there is no service.
+  virtual bool Say(const ByteString& text) = 0;
+  virtual void Stop() = 0;
+};
+
 // --record: the backend writes the player's input as an --input script. Game time 0 is the
-// clock value `origin`; `seed` is the random seed the run uses.
+// clock value `origin`; `seed` is the random seed the run uses; `startLines` are the events that
+// set up the start the way this run was told to ("start chapter\one:top", "set a=1"), UTF-8.
 class SessionRecorder {
  public:
   virtual ~SessionRecorder() = default;
-  virtual void Begin(uint32_t origin, uint32_t seed) = 0;
+  virtual void Begin(uint32_t origin, uint32_t seed,
+                     const std::vector<std::string>& startLines) = 0;
 };
 
 // Everything one backend provides. The pointers stay valid for the whole run.
@@ -198,6 +239,9 @@ struct Platform {
   InstanceLock* instanceLock = nullptr;         // null: always the only copy
   SessionRecorder* recorder = nullptr;          // null: no --record
   const CursorPngDecoder* cursorPng = nullptr;  // null: PNG cursor entries are refused
+  PlayerFiles* playerFiles = nullptr;           // null: nothing of the player's is kept
+  VolumeControl* volume = nullptr;              // null: the volumes change nothing
+  Speech* speech = nullptr;                     // null: nothing is read aloud
 };
 
 }  // namespace tsumugi

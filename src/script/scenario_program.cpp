@@ -273,6 +273,8 @@ void ScenarioProgram::Clear() {
   readPosition_ = 0;
   currentFileKey_.Clear();
   currentLineNumber_ = 0;
+  utf8Sources_.clear();
+  replacedLabels_.clear();
   ForgetLineEnds();
 }
 
@@ -334,6 +336,7 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
     if (path.size() < prefix + extension_.size()) continue;
     ByteString key(path.data() + prefix, path.size() - prefix - extension_.size());
     key.LowercaseAscii();
+    ConvertUtf8Source(key, source, utf8Sources_);
     CompileFile(key, source.data(), source.size());
   }
   fileList_.clear();
@@ -361,6 +364,7 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
   int32_t lineNumber = 0;
   bool lineFeed = false;
   for (; p < end; ++lineNumber) {
+    const uint8_t* lineStart = p;
     size_t spaces = 0;
     while (p < end) {
       uint8_t c = *p;
@@ -397,13 +401,19 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
       }
       case ':': {
         // The label text is gathered where the line's 0x00 goes, then replaced by it.
+        auto column = static_cast<int32_t>(p - lineStart) + 1;
         uint8_t* text = o;
         p = CopyLineText(p + 1, end, text, lineFeed);
         ByteString key(fileKey);
         key.AppendByte(':');
         key.Append(reinterpret_cast<const char*>(o), static_cast<size_t>(text - o));
-        labels_.insert_or_assign(std::move(key),
-                                 LabelEntry{lineNumber, static_cast<uint32_t>(start + (o - base))});
+        LabelEntry entry{lineNumber, static_cast<uint32_t>(start + (o - base))};
+        // The later definition wins; the one it replaces is noted for lint.
+        auto [label, added] = labels_.try_emplace(std::move(key), entry);
+        if (!added) {
+          replacedLabels_.push_back({label->first, label->second.line, lineNumber, column});
+          label->second = entry;
+        }
         *o++ = 0x00;
         break;
       }

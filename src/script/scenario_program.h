@@ -9,6 +9,7 @@
 
 #include "base/byte_buffer.h"
 #include "base/byte_string.h"
+#include "script/source_encoding.h"
 
 namespace tsumugi {
 
@@ -23,6 +24,14 @@ struct LabelEntry {
 };
 
 using LabelIndex = std::map<ByteString, LabelEntry, ByteStringLess>;
+
+// A label defined again in its file: the later definition took its place in the index.
+struct ReplacedLabel {
+  ByteString key;      // file key, ":" and the label
+  int32_t line = 0;    // 0-based line of the definition replaced
+  int32_t by = 0;      // 0-based line of the one that replaced it
+  int32_t column = 0;  // 1-based column of the replacing definition's ":"
+};
 
 class ScenarioProgram {
  public:
@@ -52,6 +61,10 @@ class ScenarioProgram {
   const LabelIndex& Labels() const { return labels_; }
   const ByteBuffer& Code() const { return code_; }
   size_t ReadPosition() const { return readPosition_; }
+  // The files CompileFolder read as UTF-8 and converted, in the order it compiled them.
+  const std::vector<Utf8Source>& Utf8Sources() const { return utf8Sources_; }
+  // The labels compiling replaced, in the order it met them; none for a precompiled program.
+  const std::vector<ReplacedLabel>& ReplacedLabels() const { return replacedLabels_; }
 
   // Compiles one file's source bytes into the program under the key; used by CompileFolder and
   // by tests.
@@ -79,6 +92,8 @@ class ScenarioProgram {
   size_t readPosition_ = 0;
   ByteString currentFileKey_;
   int32_t currentLineNumber_ = 0;
+  std::vector<Utf8Source> utf8Sources_;
+  std::vector<ReplacedLabel> replacedLabels_;
   uint64_t listedBytes_ = 0;  // the sizes of the files in the list, as far as the listing told
   // Built on the first jump by line count, so that a count becomes an index: the offset of every
   // line's 0x00, the indexes of those after which no line follows, and each jump start's walk.

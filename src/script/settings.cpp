@@ -1,5 +1,7 @@
 #include "script/settings.h"
 
+#include <cstdlib>
+
 #include "base/paths.h"
 #include "script/ini_file.h"
 
@@ -14,6 +16,7 @@ void ReadFolderSettings(FileSystem& files, Settings& settings) {
   settings.dataPath = ini.Get("Data", "Path", "data", kMaxPath);
   settings.spiFolder = ini.Get("SPI", "Path", "", 255);
   NormaliseFolderPath(settings.spiFolder);
+  settings.wordWrap = std::atoi(ini.Get("Text", "WordWrap", "0", 16).c_str()) != 0;
 }
 
 }  // namespace tsumugi

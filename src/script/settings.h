@@ -14,10 +14,12 @@ struct Settings {
   ByteString savePath;
   ByteString dataPath;
   ByteString spiFolder;
+  bool wordWrap = false;  // half-width text breaks at blanks, not in the middle of a word
 };
 
-// Reads "Scenario"/"Path" and "Extension", "Save"/"Path", "Data"/"Path" and "SPI"/"Path" (the
-// last normalised) from settings.settingsFile, relative to the working directory.
+// Reads "Scenario"/"Path" and "Extension", "Save"/"Path", "Data"/"Path", "SPI"/"Path" (the
+// last normalised) and "Text"/"WordWrap" (on when its number is not 0) from
+// settings.settingsFile, relative to the working directory.
 void ReadFolderSettings(FileSystem& files, Settings& settings);
 
 }  // namespace tsumugi

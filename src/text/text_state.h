@@ -36,6 +36,9 @@ struct TextState {
   WaitButtonModes pageWaitModes;
   std::array<ByteString, 10> escapeHooks;
   int32_t printAlign = 0;  // .tpr text about its x: 0 left, 1 centre, 2 right
+  // The player's text speed: a factor in percent on the delays the game sets. Not the game's:
+  // Reset leaves it.
+  int32_t playerSpeedPercent = 100;
 
   MessageWindow window;       // the scenario's text and choices
   MessageWindow printWindow;  // .tpr's free text on the screen or an offscreen

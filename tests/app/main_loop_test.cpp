@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gfx/surface.h"
+#include "platform/message_queue.h"
 #include "support/game_harness.h"
 
 namespace tsumugi {
@@ -55,6 +56,51 @@ TEST(MainLoop, StepWaitCountsTimeAlreadySpent) {
   EXPECT_EQ(game.Int("a"), 1000);
   EXPECT_EQ(game.Int("b"), 1300);
   EXPECT_EQ(game.Int("c"), 1300);  // a negative total holds nothing
+}
+
+// A host that cannot block: every other pass hands control back before doing the wait.
+class YieldingPump : public EventPump {
+ public:
+  explicit YieldingPump(EventPump& inner) : inner_(inner) {}
+  bool PumpUntil(uint32_t deadline, MessageQueue& queue,
+                 const std::function<bool()>& dispatch) override {
+    return inner_.PumpUntil(deadline, queue, dispatch);
+  }
+  Result Pump(uint32_t deadline, MessageQueue& queue,
+              const std::function<bool()>& dispatch) override {
+    if ((++passes_ & 1) != 0) return Result::Pending;
+    return inner_.Pump(deadline, queue, dispatch);
+  }
+  int passes() const { return passes_; }
+
+ private:
+  EventPump& inner_;
+  int passes_ = 0;
+};
+
+TEST(MainLoop, TurnsHandedBackToTheHostKeepTheirTimes) {
+  GameHarness game;
+  game.Scenario("config.txt", ".int a b c\n");
+  game.Scenario("start.txt",
+                ".wat 1000\n.now a _ systemtime\n.wat 300\n.now b _ systemtime\n"
+                ".clk 0 0\n.now c _ systemtime\n.end\n");
+  std::string error;
+  ASSERT_TRUE(game.Headless().ParseInputScript("2000 click left 5 5\n", error)) << error;
+  YieldingPump pump(game.Headless());
+  game.Services().events = &pump;
+  game.engine = std::make_unique<Engine>(game.Services());
+  game.engine->options.hasUntil = false;
+  Engine& e = *game.engine;
+  int status = 0;
+  MainLoopState state;
+  ASSERT_TRUE(StartApplication(e, status, state));
+  int turns = 0;
+  while (RunMainLoop(e, state)) ++turns;
+  EXPECT_EQ(FinishApplication(e, state), 0);
+  EXPECT_GT(turns, 3);
+  EXPECT_EQ(game.Int("a"), 1000);
+  EXPECT_EQ(game.Int("b"), 1300);
+  EXPECT_EQ(game.Int("c"), 2000);
 }
 
 TEST(MainLoop, FirstFrameShowsTheBackgroundColour) {

@@ -27,9 +27,18 @@ if [ -f "$dir/snapshots" ]; then
   done < "$dir/snapshots"
 fi
 
+# The player's own folders (seen lines, settings, screenshots) are the test's, never the user's.
+export XDG_DATA_HOME="$work/player/data" XDG_CONFIG_HOME="$work/player/config"
+export XDG_PICTURES_DIR="$work/player/pictures"
+
 failed=0
 check() {  # label game-folder
   local label=$1 game=$2
+  rm -rf "$work/player"
+  if [ -f "$dir/before.txt" ]; then
+    (cd "$work" && "$engine" --headless --until "$until" --input "$dir/before.txt" "$game" \
+        >/dev/null 2>"$work/before.stderr") || { echo "[$label] the run before failed"; failed=1; }
+  fi
   local outputs=()  # logs and snapshots
   [ -f "$dir/expected.midi" ] && outputs+=(--midi-log "$work/midi")
   [ -f "$dir/expected.audio" ] && outputs+=(--audio-log "$work/audio")
@@ -59,6 +68,12 @@ check() {  # label game-folder
   if [ -f "$dir/expected.stderr" ] && ! diff -u "$dir/expected.stderr" "$work/stderr"; then
     echo "[$label] stderr differs"; failed=1
   fi
+  if [ -f "$dir/expected.player" ]; then
+    (cd "$work/player" && find . -type f | sort) > "$work/player.list"
+    if ! diff -u "$dir/expected.player" "$work/player.list"; then
+      echo "[$label] player files differ"; failed=1
+    fi
+  fi
   for i in "${!shot_names[@]}"; do
     local name=${shot_names[$i]}
     if [ ! -f "$work/$name.png" ]; then
@@ -84,6 +99,27 @@ if [ -f "$dir/compiled" ]; then
   fi
   printf '[Scenario]\r\nPath=scenario.scn\r\n' > "$work/compiled/game.ini"
   check compiled "$work/compiled"
+fi
+
+if [ -f "$dir/utf8" ]; then
+  # Every scenario file saved again as UTF-8, as a modern editor writes it; the configuration
+  # script with a byte-order mark, the others without.
+  mkdir -p "$work/utf8"
+  cp -rL "$dir/game/." "$work/utf8/"
+  while IFS= read -r -d '' file; do
+    mark=''
+    case $(basename "$file") in [Cc][Oo][Nn][Ff][Ii][Gg].*) mark=$'\xEF\xBB\xBF' ;; esac
+    { printf '%s' "$mark"; iconv -f CP932 -t UTF-8 "$file"; } > "$file.utf8" || {
+      echo "cannot convert $file"; exit 1; }
+    mv "$file.utf8" "$file"
+  done < <(find "$work/utf8" -type f -iname '*.txt' -print0)
+  check utf8 "$work/utf8"
+  # The compiler converts too: the UTF-8 copy compiles to the very program of the original.
+  if [ -f "$dir/compiled" ]; then
+    "$tool" compile "$work/utf8" "$work/utf8.scn" >/dev/null || { echo "compile failed"; exit 1; }
+    cmp "$work/utf8.scn" "$work/compiled/scenario.scn" || {
+      echo "[utf8] the compiled program differs"; failed=1; }
+  fi
 fi
 
 [ $failed -eq 0 ] && echo "game test passed"

@@ -32,7 +32,9 @@ contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/tsumugi ./usr/bin/tsumugi-tool ./usr/share/tsumugi/games/demo/demo.ini \
   ./usr/share/applications/tsumugi.desktop ./usr/share/icons/hicolor/scalable/apps/tsumugi.svg \
   ./usr/share/icons/hicolor/48x48/apps/tsumugi.png ./usr/share/icons/hicolor/256x256/apps/tsumugi.png \
-  ./usr/share/man/man6/tsumugi.6 ./usr/share/man/man1/tsumugi-tool.1; do
+  ./usr/share/man/man6/tsumugi.6 ./usr/share/man/man1/tsumugi-tool.1 \
+  ./usr/lib/tsumugi/tsumugi-sndfile.so ./usr/lib/tsumugi/tsumugi-ffmpeg.so \
+  ./usr/lib/tsumugi/tsumugi-fluidsynth.so ./usr/lib/tsumugi/tsumugi-alsa.so; do
   grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
 done
 
@@ -52,6 +54,17 @@ version=$("$root/usr/bin/tsumugi" --version) || fail "installed tsumugi --versio
 status=$?
 [ $status -eq 0 ] || fail "the installed demo exited with $status: $(cat "$work/err.txt")"
 [ -s "$work/vars" ] || fail "the installed demo left no variables"
+# A game with sounds plays them through the installed sound-file module, found from the
+# program's place; without its modules the program still plays, saying once what it lacks.
+sound_game=$(realpath "$(dirname "$0")/../games/mci/game")
+(cd "$work" && "$root/usr/bin/tsumugi" --headless --until 5000 "$sound_game" >/dev/null \
+  2>"$work/err.txt") || fail "the sound game exited with $?: $(cat "$work/err.txt")"
+grep -q 'tsumugi-.*\.so' "$work/err.txt" && fail "the installed program missed a module: $(cat "$work/err.txt")"
+rm -r "$root/usr/lib/tsumugi"
+(cd "$work" && "$root/usr/bin/tsumugi" --headless --until 5000 "$sound_game" >/dev/null \
+  2>"$work/err.txt") || fail "the sound game without modules exited with $?: $(cat "$work/err.txt")"
+[ "$(grep -c 'tsumugi-sndfile.so' "$work/err.txt")" = 1 ] ||
+  fail "without its modules the program did not warn once: $(cat "$work/err.txt")"
 
 [ $failed -eq 0 ] && echo "package test passed"
 exit $failed

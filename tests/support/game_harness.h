@@ -46,6 +46,8 @@ class GameHarness {
     bundle_.Services().dialogs = &dialogs_;
     bundle_.Services().log = &log;
     bundle_.Audio().SetKeepLines(true);
+    // Games played in a test keep nothing in the user's player folders.
+    bundle_.Services().playerFiles = nullptr;
   }
 
   // One rasterizer for the whole test program, so fontconfig and the glyph caches load once.

@@ -38,6 +38,9 @@ touch "$work/started"
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+# And player folders of its own: seen lines, settings and screenshots stay in the test.
+export XDG_DATA_HOME="$work/player/data" XDG_CONFIG_HOME="$work/player/config"
+export XDG_PICTURES_DIR="$work/player/pictures"
 
 failed=0
 fail() {
@@ -178,6 +181,24 @@ xdotool key alt+Return
 wait_for "full screen by Alt+Enter" width_is 1600
 xdotool key alt+Return
 wait_for "the window again after Alt+Enter" width_is 1280
+
+# The player's comforts in the real window: Ctrl held, Tab, A, the wheel, the menu and a
+# screenshot. The engine goes on, the picture lands in the pictures folder, and the recording
+# has every key.
+xdotool keydown ctrl
+sleep 0.2
+xdotool keyup ctrl key Tab key Tab key a key a
+xdotool click 4 click 5
+xdotool key F1
+sleep 0.2
+xdotool key Escape key Print
+wait_for "a screenshot" bash -c "ls '$XDG_PICTURES_DIR'/tsumugi/*.png"
+wait_for "the comfort keys in the recording" grep -q "keyup PrintScreen" "$work/session.txt"
+for line in "keydown Ctrl" "keyup Ctrl" "keydown Tab" "keydown A" "wheel up" "wheel down" \
+  "keydown F1"; do
+  grep -q "$line" "$work/session.txt" || fail "recording lacks: $line"
+done
+find_window || fail "no window after the comforts"
 
 # A second copy of the same game ends by itself and opens no window.
 timeout 20 "$engine" "$game" 2>"$work/second.err"

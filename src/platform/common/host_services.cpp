@@ -23,6 +23,7 @@ void HostServices::HandOut(Platform& platform) {
   platform.codecs = &codecs_;
   platform.plugins = plugins_.get();
   platform.cursorPng = &cursorPng_;
+  platform.playerFiles = &playerFiles_;
   platform.notices = &notices_;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/freetype/freetype_fonts.h"
 #include "platform/platform.h"
 #include "platform/posix/game_files.h"
+#include "platform/posix/xdg_player_files.h"
 
 namespace tsumugi {
 
@@ -43,6 +44,7 @@ class HostServices {
   StreamLogSink trace_{"-"};
   StderrNotices notices_;
   PngCursorDecoder cursorPng_;
+  XdgPlayerFiles playerFiles_;
   LibraryImageCodecs codecs_;
   std::unique_ptr<DlPluginLoader> plugins_;  // only for the host's own files
 };

@@ -9,11 +9,13 @@ InputScriptWriter::InputScriptWriter(std::function<void(const std::string&)> wri
 
 InputScriptWriter::~InputScriptWriter() { Flush(); }
 
-void InputScriptWriter::Begin(uint32_t origin, uint32_t seed) {
+void InputScriptWriter::Begin(uint32_t origin, uint32_t seed,
+                              const std::vector<std::string>& startLines) {
   origin_ = origin;
   started_ = true;
   writeLine_("# recorded by tsumugi --record\n");
   writeLine_("0 seed " + std::to_string(seed) + "\n");
+  for (const std::string& line : startLines) writeLine_("0 " + line + "\n");
 }
 
 void InputScriptWriter::Write(uint32_t now, const std::string& event) {
@@ -55,6 +57,28 @@ void InputScriptWriter::Key(uint32_t now, bool down, int32_t code, bool alt) {
   if (name.empty()) return;
   Flush();
   Write(now, std::string(down ? "keydown " : "keyup ") + (alt ? "Alt+" : "") + name);
+}
+
+void InputScriptWriter::Wheel(uint32_t now, bool up, int32_t x, int32_t y) {
+  if (!started_) return;
+  Flush();
+  Write(now, std::string("wheel ") + (up ? "up " : "down ") + std::to_string(x) + " " +
+                 std::to_string(y));
+  written_ = true;
+  lastX_ = x;
+  lastY_ = y;
+}
+
+void InputScriptWriter::Pad(uint32_t now, int32_t button, bool down) {
+  if (!started_) return;
+  Flush();
+  Write(now, "pad " + PadButtonName(button) + (down ? " down" : " up"));
+}
+
+void InputScriptWriter::Stick(uint32_t now, int32_t x, int32_t y) {
+  if (!started_) return;
+  Flush();
+  Write(now, "stick " + std::to_string(x) + " " + std::to_string(y));
 }
 
 void InputScriptWriter::Close(uint32_t now) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace tsumugi {
 
@@ -16,12 +17,17 @@ class InputScriptWriter {
   explicit InputScriptWriter(std::function<void(const std::string&)> writeLine);
   ~InputScriptWriter();
 
-  void Begin(uint32_t origin, uint32_t seed);
+  void Begin(uint32_t origin, uint32_t seed, const std::vector<std::string>& startLines);
   bool Started() const { return started_; }
   // Every event takes the clock's value `now`.
   void Move(uint32_t now, int32_t x, int32_t y);
   void Button(uint32_t now, bool down, bool left, int32_t x, int32_t y);
   void Key(uint32_t now, bool down, int32_t code, bool alt);
+  // `up`: the wheel turned away from the player.
+  void Wheel(uint32_t now, bool up, int32_t x, int32_t y);
+  // A gamepad button (a PadButton) and the left stick's position.
+  void Pad(uint32_t now, int32_t button, bool down);
+  void Stick(uint32_t now, int32_t x, int32_t y);
   void Close(uint32_t now);
   // Writes a move still held back.
   void Flush();

@@ -29,7 +29,7 @@ uint8_t Widen(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
 
 }  // namespace
 
-bool WritePng(const std::string& path, const PixelView& image) {
+bool EncodePng(const PixelView& image, std::vector<uint8_t>& png) {
   if (!image.pixels || image.width <= 0 || image.height <= 0) return false;
   std::vector<uint8_t> raw;
   raw.reserve(static_cast<size_t>(image.height) * (1 + 3 * image.width));
@@ -51,7 +51,7 @@ bool WritePng(const std::string& path, const PixelView& image) {
   }
   packed.resize(packedSize);
 
-  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<uint8_t> header;
   PutU32(header, static_cast<uint32_t>(image.width));
   PutU32(header, static_cast<uint32_t>(image.height));
@@ -59,7 +59,12 @@ bool WritePng(const std::string& path, const PixelView& image) {
   PutChunk(png, "IHDR", header);
   PutChunk(png, "IDAT", packed);
   PutChunk(png, "IEND", {});
+  return true;
+}
 
+bool WritePng(const std::string& path, const PixelView& image) {
+  std::vector<uint8_t> png;
+  if (!EncodePng(image, png)) return false;
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return false;
   bool ok = std::fwrite(png.data(), 1, png.size(), out) == png.size();

@@ -2,12 +2,16 @@
 // engine converts to colours.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace tsumugi {
 
+// The PNG file's bytes; false for an empty image.
+bool EncodePng(const PixelView& image, std::vector<uint8_t>& png);
 bool WritePng(const std::string& path, const PixelView& image);
 
 }  // namespace tsumugi

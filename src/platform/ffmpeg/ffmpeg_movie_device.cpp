@@ -107,7 +107,7 @@ bool FfmpegMovieDevice::Play(int32_t id, uint32_t from, int64_t to, bool notify,
   device->startTime = clock_.Now();
   if (mixer_ && device->decoder->HasSound()) {
     device->sound = std::make_unique<MovieSound>(device->decoder->SoundFormat());
-    if (!mixer_->AddSource(device->sound.get())) device->sound.reset();
+    if (!mixer_->AddSource(device->sound.get(), AudioGroup::Movies)) device->sound.reset();
   }
   Advance(*device);
   return true;

@@ -1,6 +1,7 @@
-// Movie files through FFmpeg (libavformat, libavcodec, libswscale, libswresample), read from a
-// ReadStream: every picture scaled to the client area in RGB555, the sound as float stereo at
-// the file's own rate. AVI with the old Windows codecs is what the games ship.
+// Movie files through the movie module (FFmpeg: libavformat, libavcodec, libswscale,
+// libswresample), read from a ReadStream: every picture scaled to the client area in RGB555, the
+// sound as float stereo at the file's own rate. AVI with the old Windows codecs is what the games
+// ship. Without the module no movie opens.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <memory>
 
 #include "platform/audio.h"
+#include "platform/modules/module_entries.h"
 #include "platform/platform.h"
 #include "platform/read_stream.h"
 
@@ -17,7 +19,7 @@ namespace tsumugi {
 class MovieDecoder {
  public:
   // Receives decoded sound: `frames` interleaved stereo frames.
-  using AudioSink = std::function<void(const float* samples, size_t frames)>;
+  using AudioSink = MovieReader::AudioSink;
 
   MovieDecoder();
   ~MovieDecoder();
@@ -40,8 +42,7 @@ class MovieDecoder {
   bool Rewind();
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<MovieReader> reader_;
 };
 
 // The length of a movie in milliseconds; false if it is not a movie FFmpeg decodes.

@@ -15,8 +15,9 @@ constexpr const char* kSystemSoundFonts[] = {
     "/usr/share/sounds/sf2/default-GM.sf2",
 };
 
-// Loud enough next to the other sounds, with room for a few voices before the mix saturates.
-constexpr double kGain = 0.4;
+// As loud as the MP3, CD and wave sounds of a game (docs/loudness.md has the figures), with room
+// for a few voices before the mix saturates.
+constexpr double kGain = 1.7;
 
 bool IsFile(const std::string& path) {
   struct stat st;

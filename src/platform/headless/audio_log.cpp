@@ -27,6 +27,11 @@ void AudioLog::Write(const char* device, const char* event, const std::string& a
   if (keepLines_) lines_.push_back(std::move(line));
 }
 
+void AudioLog::SetVolume(AudioGroup group, int32_t percent) {
+  static const char* const kNames[] = {"music", "sounds", "movies"};
+  Write("volume", kNames[static_cast<int32_t>(group)], std::to_string(percent));
+}
+
 std::string AudioLog::Name(const ByteString& path) {
   std::string name = Cp932ToUtf8(path.view());
   for (char& c : name) {

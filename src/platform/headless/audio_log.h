@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "platform/platform.h"
 
 namespace tsumugi {
 
-class AudioLog {
+// The player's volume changes are logged too ("volume music 70"), so tests can see them.
+class AudioLog : public VolumeControl {
  public:
   explicit AudioLog(Clock& clock) : clock_(clock) {}
   ~AudioLog();
@@ -26,6 +28,8 @@ class AudioLog {
   void Write(const char* device, const char* event, const std::string& args = {});
   // An engine path as it appears in the log.
   static std::string Name(const ByteString& path);
+
+  void SetVolume(AudioGroup group, int32_t percent) override;
 
  private:
   Clock& clock_;

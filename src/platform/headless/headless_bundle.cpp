@@ -16,6 +16,7 @@ HeadlessBundle::HeadlessBundle(const HeadlessOptions& options)
   platform_.cdAudio = &cd_;
   platform_.aviVideo = &movie_;
   platform_.wave = &wave_;
+  platform_.volume = &audioLog_;
   // Headless runs are tests, which may well run side by side: no instance lock.
   for (const auto& shot : options_.snapshots) backend_.AddSnapshot(shot.time, shot.file);
   backend_.SetAnswer(options_.answerYes);

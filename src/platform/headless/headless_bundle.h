@@ -41,6 +41,9 @@ class HeadlessBundle : public PlatformBundle {
   bool Start(std::string& error);
 
   bool Seed(uint32_t& seed) const override;
+  std::vector<std::pair<std::string, std::string>> StartEvents() const override {
+    return backend_.StartEvents();
+  }
   void Finish() override { backend_.Finish(); }
 
   HeadlessPlatform& Backend() { return backend_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/common/silent_wave.h"
 #include "platform/message_queue.h"
 #include "platform/sndfile/sound_file_decoder.h"
 
@@ -205,13 +206,12 @@ bool HeadlessWavePlayer::Start(std::unique_ptr<ReadStream> stream, const std::st
     log_.Write("wave", "refuse", name);
     return false;
   }
-  const char* how = mode == WaveMode::Once ? "once" : mode == WaveMode::Loop ? "loop" : "sync";
-  log_.Write("wave", "play", name + " " + how + " " + std::to_string(length));
   if (mode == WaveMode::Synchronous) {
-    platform_.Sleep(length);
-    log_.Write("wave", "end", name);
+    PlaySynchronously(name, length);
     return true;
   }
+  const char* how = mode == WaveMode::Once ? "once" : "loop";
+  log_.Write("wave", "play", name + " " + how + " " + std::to_string(length));
   playing_ = true;
   name_ = name;
   if (mode == WaveMode::Once) {
@@ -228,7 +228,20 @@ bool HeadlessWavePlayer::PlayFile(const ByteString& path, WaveMode mode) {
   return Start(files_.OpenForReading(path), AudioLog::Name(path), mode);
 }
 
+void HeadlessWavePlayer::PlaySynchronously(const std::string& name, uint32_t length) {
+  log_.Write("wave", "play", name + " sync " + std::to_string(length));
+  platform_.Sleep(length);
+  log_.Write("wave", "end", name);
+}
+
 bool HeadlessWavePlayer::PlayMemorySynchronously(const uint8_t* data, size_t size) {
+  // Silence needs no decoding, so the start-up's warm-up loads no sound-file module.
+  uint32_t silentMs = 0;
+  if (IsSilentPcmWave(data, size, silentMs)) {
+    Stop();
+    PlaySynchronously("memory", silentMs);
+    return true;
+  }
   ByteBuffer bytes;
   bytes.Assign(data, size);
   return Start(std::make_unique<MemoryReadStream>(std::move(bytes)), "memory",

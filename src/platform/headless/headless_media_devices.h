@@ -122,6 +122,8 @@ class HeadlessWavePlayer : public WavePlayer {
 
  private:
   bool Start(std::unique_ptr<ReadStream> stream, const std::string& name, WaveMode mode);
+  // A synchronous play of `length` ms, logged.
+  void PlaySynchronously(const std::string& name, uint32_t length);
 
   HeadlessPlatform& platform_;
   FileSystem& files_;

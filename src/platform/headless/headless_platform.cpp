@@ -1,7 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
 #include "platform/common/png_writer.h"
+#include "platform/common/virtual_local_time.h"
 #include "platform/message_queue.h"
 
 namespace tsumugi {
@@ -47,8 +47,9 @@ void HeadlessPlatform::RecordTo(std::function<void(const std::string&)> writeLin
   recorder_ = std::make_unique<InputScriptWriter>(std::move(writeLine));
 }
 
-void HeadlessPlatform::Begin(uint32_t origin, uint32_t seed) {
-  if (recorder_) recorder_->Begin(origin, seed);
+void HeadlessPlatform::Begin(uint32_t origin, uint32_t seed,
+                             const std::vector<std::string>& startLines) {
+  if (recorder_) recorder_->Begin(origin, seed, startLines);
 }
 
 bool HeadlessPlatform::SetCursorImage(const CursorImage* image) {
@@ -138,6 +139,31 @@ bool HeadlessPlatform::ParseInputScript(const std::string& text, std::string& er
         up.time = ev.time + 1;
         events_.push_back(up);
       }
+    } else if (name == "wheel") {
+      if (w.size() < 3 || (w[2] != "up" && w[2] != "down")) return fail("wheel needs up or down");
+      if (!position(3)) return fail("bad position");
+      ev.kind = kWheel;
+      ev.file = w[2];
+      events_.push_back(ev);
+    } else if (name == "pad") {
+      const int32_t button = PadButtonFromName(w.size() > 2 ? w[2] : "");
+      if (w.size() != 4 || button < 0 || (w[3] != "down" && w[3] != "up")) {
+        return fail("pad needs a button and down or up");
+      }
+      ev.kind = kPad;
+      ev.a = button;
+      ev.b = w[3] == "down" ? 1 : 0;
+      events_.push_back(ev);
+    } else if (name == "stick") {
+      int64_t x, y;
+      if (w.size() != 4 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y) || x < -32768 ||
+          x > 32767 || y < -32768 || y > 32767) {
+        return fail("stick needs X Y from -32768 to 32767");
+      }
+      ev.kind = kStick;
+      ev.a = static_cast<int32_t>(x);
+      ev.b = static_cast<int32_t>(y);
+      events_.push_back(ev);
     } else if (name == "close") {
       ev.kind = kClose;
       events_.push_back(ev);
@@ -149,6 +175,13 @@ bool HeadlessPlatform::ParseInputScript(const std::string& text, std::string& er
       if (w.size() != 3 || !ParseNumber(w[2], seed)) return fail("seed needs a number");
       hasSeed_ = true;
       seed_ = static_cast<uint32_t>(seed);
+    } else if (name == "start" || name == "set" || name == "load") {
+      // The value is the rest of the line, so that a string set may hold spaces.
+      size_t at = line.find(name, line.find(w[0]) + w[0].size()) + name.size();
+      size_t first = line.find_first_not_of(" \t", at);
+      size_t last = line.find_last_not_of(" \t\r");
+      if (first == std::string::npos || last < first) return fail(name + " needs a value");
+      startEvents_.emplace_back(name, line.substr(first, last - first + 1));
     } else {
       return fail("unknown event " + name);
     }
@@ -232,25 +265,7 @@ void HeadlessPlatform::AdvanceTo(uint32_t time) {
   }
 }
 
-LocalTime HeadlessPlatform::GetLocalTime() {
-  // Monday 2001-01-01 00:00:00.000 plus the virtual time, on the plain calendar with no time
-  // zone: runs are reproducible, and a game that waits for days still sees the date move on.
-  using namespace std::chrono;
-  const milliseconds since{now_};
-  const sys_days day = sys_days{year{2001} / January / 1} + floor<days>(since);
-  const year_month_day date{day};
-  const hh_mm_ss time{since - floor<days>(since)};
-  LocalTime t;
-  t.year = static_cast<int32_t>(date.year());
-  t.month = static_cast<int32_t>(static_cast<unsigned>(date.month()));
-  t.day = static_cast<int32_t>(static_cast<unsigned>(date.day()));
-  t.weekday = static_cast<int32_t>(weekday{day}.c_encoding());
-  t.hour = static_cast<int32_t>(time.hours().count());
-  t.minute = static_cast<int32_t>(time.minutes().count());
-  t.second = static_cast<int32_t>(time.seconds().count());
-  t.millisecond = static_cast<int32_t>(time.subseconds().count());
-  return t;
-}
+LocalTime HeadlessPlatform::GetLocalTime() { return VirtualLocalTime(now_); }
 
 void HeadlessPlatform::ShowMessage(const ByteString& text, const ByteString&) {
   std::fprintf(stderr, "message: %s\n", OneLine(text).c_str());
@@ -303,7 +318,8 @@ void HeadlessPlatform::PostDueEvents(MessageQueue& queue) {
   while (nextEvent_ < events_.size() && events_[nextEvent_].time <= now_) {
     const ScriptedEvent& ev = events_[nextEvent_++];
     InputScriptWriter* rec = recorder_ && recorder_->Started() ? recorder_.get() : nullptr;
-    if (ev.hasPosition && (ev.kind == kMove || ev.kind == kDown || ev.kind == kUp)) {
+    if (ev.hasPosition &&
+        (ev.kind == kMove || ev.kind == kDown || ev.kind == kUp || ev.kind == kWheel)) {
       pointerX_ = ev.a;
       pointerY_ = ev.b;
       if (ev.kind != kMove) queue.Post(MessageId::MouseMove, ev.a, ev.b);
@@ -337,6 +353,18 @@ void HeadlessPlatform::PostDueEvents(MessageQueue& queue) {
         if (rec) rec->Key(now_, false, ev.a, ev.kind == kSysKeyUp);
         queue.Post(ev.kind == kKeyUp ? MessageId::KeyUp : MessageId::SysKeyUp, ev.a);
         keysDown_[key] = false;
+        break;
+      case kWheel:
+        if (rec) rec->Wheel(now_, ev.file == "up", pointerX_, pointerY_);
+        queue.Post(MessageId::MouseWheel, ev.file == "up" ? 1 : -1);
+        break;
+      case kPad:
+        if (rec) rec->Pad(now_, ev.a, ev.b != 0);
+        queue.Post(MessageId::PadButton, ev.a, ev.b);
+        break;
+      case kStick:
+        if (rec) rec->Stick(now_, ev.a, ev.b);
+        queue.Post(MessageId::PadStick, ev.a, ev.b);
         break;
       case kClose:
         if (rec) rec->Close(now_);

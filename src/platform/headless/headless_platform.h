@@ -34,7 +34,20 @@ class HeadlessPlatform : public Clock,
                          public Pointer,
                          public SessionRecorder {
  public:
-  enum EventKind { kMove, kDown, kUp, kKeyDown, kKeyUp, kSysKeyDown, kSysKeyUp, kClose, kSnapshot };
+  enum EventKind {
+    kMove,
+    kDown,
+    kUp,
+    kKeyDown,
+    kKeyUp,
+    kSysKeyDown,
+    kSysKeyUp,
+    kClose,
+    kSnapshot,
+    kWheel,
+    kPad,
+    kStick
+  };
 
   HeadlessPlatform();
   ~HeadlessPlatform() override;
@@ -45,6 +58,10 @@ class HeadlessPlatform : public Clock,
   void AddSnapshot(uint32_t time, const std::string& file);
   void SetAnswer(bool yes) { answer_ = yes; }
   bool HasSeed() const { return hasSeed_; }
+  // The script's "start", "set" and "load" events, as (word, value) in script order.
+  const std::vector<std::pair<std::string, std::string>>& StartEvents() const {
+    return startEvents_;
+  }
   uint32_t Seed() const { return seed_; }
   // The 1 ms timer that the virtual clock drives, one call per virtual millisecond.
   PeriodicTimer& Timer() { return timer_; }
@@ -104,7 +121,7 @@ class HeadlessPlatform : public Clock,
   void ShowCursor(bool show) override { cursorCounter_ += show ? 1 : -1; }
   bool SetCursorImage(const CursorImage* image) override;
   // SessionRecorder
-  void Begin(uint32_t origin, uint32_t seed) override;
+  void Begin(uint32_t origin, uint32_t seed, const std::vector<std::string>& startLines) override;
 
  private:
   void AdvanceTo(uint32_t time);
@@ -140,6 +157,7 @@ class HeadlessPlatform : public Clock,
   bool answer_ = true;
   bool hasSeed_ = false;
   uint32_t seed_ = 0;
+  std::vector<std::pair<std::string, std::string>> startEvents_;
   int32_t pointerX_ = 0, pointerY_ = 0;
   std::bitset<256> keysDown_;  // for the repeat flag of a key pressed again without release
   bool captured_ = false;

@@ -3,11 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
-#include "platform/alsa/alsa_quiet.h"
 #include "platform/audio_mix.h"
+#include "platform/modules/modules.h"
 
 namespace tsumugi {
 
@@ -36,6 +37,7 @@ struct SdlAudioMixer::Impl {
     AudioSource* source;
     AudioFormat format;
     SDL_AudioStream* stream;  // null: read directly, already in the device's format
+    AudioGroup group;
   };
 
   Options options;
@@ -48,6 +50,7 @@ struct SdlAudioMixer::Impl {
   std::vector<float> converted;
   std::vector<uint8_t> input;
   size_t chunkFrames = 0;
+  std::atomic<float> gains[kAudioGroups] = {1.0f, 1.0f, 1.0f};
 
   static void Callback(void* user, Uint8* stream, int len) {
     static_cast<Impl*>(user)->Fill(reinterpret_cast<int16_t*>(stream),
@@ -68,7 +71,7 @@ struct SdlAudioMixer::Impl {
   void MixEntry(Entry& entry, size_t frames) {
     if (entry.stream == nullptr) {
       size_t got = std::min(entry.source->Read(converted.data(), frames), frames);
-      MixAdd(mix.data(), converted.data(), got * 2);
+      MixAddScaled(mix.data(), converted.data(), got * 2, Gain(entry));
       return;
     }
     const int need = static_cast<int>(frames * 2 * sizeof(float));
@@ -91,7 +94,14 @@ struct SdlAudioMixer::Impl {
       SDL_AudioStreamPut(entry.stream, input.data(), static_cast<int>(got * frameBytes));
     }
     int got = SDL_AudioStreamGet(entry.stream, converted.data(), need);
-    if (got > 0) MixAdd(mix.data(), converted.data(), static_cast<size_t>(got) / sizeof(float));
+    if (got > 0) {
+      MixAddScaled(mix.data(), converted.data(), static_cast<size_t>(got) / sizeof(float),
+                   Gain(entry));
+    }
+  }
+
+  float Gain(const Entry& entry) const {
+    return gains[static_cast<int32_t>(entry.group)].load(std::memory_order_relaxed);
   }
 };
 
@@ -114,7 +124,8 @@ bool SdlAudioMixer::Open() {
   if (m.device != 0) return true;
   if (m.tried) return false;
   m.tried = true;
-  SilenceAlsaLibraryMessages();
+  // SDL's ALSA back end loads the same library, which would print every failed probe.
+  if (const AlsaModule* alsa = LoadAlsaModule()) alsa->silenceLibraryMessages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     ReportNoSoundDevice();
     return false;
@@ -144,7 +155,16 @@ bool SdlAudioMixer::Open() {
 
 int32_t SdlAudioMixer::DeviceRate() const { return impl_->device != 0 ? impl_->spec.freq : 0; }
 
-bool SdlAudioMixer::AddSource(AudioSource* source) {
+void SdlAudioMixer::SetVolume(AudioGroup group, int32_t percent) {
+  const int32_t index = static_cast<int32_t>(group);
+  if (index < 0 || index >= kAudioGroups) return;
+  // The square follows the ear better than the plain fraction: half is about -12 dB.
+  const float fraction = static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+  const float gain = fraction * fraction;
+  impl_->gains[index].store(gain, std::memory_order_relaxed);
+}
+
+bool SdlAudioMixer::AddSource(AudioSource* source, AudioGroup group) {
   if (source == nullptr || !Open()) return false;
   Impl& m = *impl_;
   AudioFormat format = source->Format();
@@ -158,7 +178,7 @@ bool SdlAudioMixer::AddSource(AudioSource* source) {
     if (stream == nullptr) return false;
   }
   SDL_LockAudioDevice(m.device);
-  m.entries.push_back({source, format, stream});
+  m.entries.push_back({source, format, stream, group});
   SDL_UnlockAudioDevice(m.device);
   return true;
 }

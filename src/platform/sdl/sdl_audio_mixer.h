@@ -11,7 +11,7 @@
 
 namespace tsumugi {
 
-class SdlAudioMixer : public AudioMixer {
+class SdlAudioMixer : public AudioMixer, public VolumeControl {
  public:
   struct Options {
     int32_t rate = 48000;   // asked for; the device may choose another
@@ -26,7 +26,8 @@ class SdlAudioMixer : public AudioMixer {
 
   bool Open() override;
   int32_t DeviceRate() const override;
-  bool AddSource(AudioSource* source) override;
+  bool AddSource(AudioSource* source, AudioGroup group = AudioGroup::Music) override;
+  void SetVolume(AudioGroup group, int32_t percent) override;
   void RemoveSource(AudioSource* source) override;
 
  private:

@@ -1,7 +1,7 @@
 #include "platform/sdl/sdl_bundle.h"
 
-#include "platform/alsa/alsa_seq_midi_out.h"
-#include "platform/fluidsynth/fluid_synth_midi_out.h"
+#include "platform/modules/module_midi_out.h"
+#include "platform/modules/modules.h"
 
 namespace tsumugi {
 
@@ -21,10 +21,18 @@ bool SdlBundle::Start(std::string& error) {
   platform_.pointer = &backend_;
   mixer_ = std::make_unique<SdlAudioMixer>();
   platform_.audio = mixer_.get();
+  platform_.volume = mixer_.get();
+  // The MIDI back end's module is loaded when the game first plays MIDI.
   if (!options_.midiPort.empty()) {
-    midi_ = std::make_unique<AlsaSeqMidiOut>(options_.midiPort);
+    midi_ = std::make_unique<ModuleMidiOut>([port = options_.midiPort]() {
+      const AlsaModule* alsa = LoadAlsaModule();
+      return alsa ? alsa->createSequencerOut(port) : nullptr;
+    });
   } else {
-    midi_ = std::make_unique<FluidSynthMidiOut>(*mixer_, options_.soundFont);
+    midi_ = std::make_unique<ModuleMidiOut>([mixer = mixer_.get(), font = options_.soundFont]() {
+      const SynthesizerModule* synth = LoadSynthesizerModule();
+      return synth ? synth->create(*mixer, font) : nullptr;
+    });
   }
   midiTimer_ = std::make_unique<SteadyPeriodicTimer>();
   platform_.midiOut = midi_.get();

@@ -16,6 +16,7 @@
 #include "platform/codecs/library_codecs.h"
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
+#include "platform/common/window_pixels.h"
 #include "platform/message_queue.h"
 
 namespace tsumugi {
@@ -106,6 +107,7 @@ SdlPlatform::~SdlPlatform() {
   if (recordFile_) std::fclose(recordFile_);
   DestroyWindow();
   if (cursor_) SDL_FreeCursor(cursor_);
+  for (void* pad : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(pad));
   if (initialised_) SDL_Quit();
 }
 
@@ -123,8 +125,9 @@ bool SdlPlatform::RecordTo(const std::string& path, std::string& error) {
   return true;
 }
 
-void SdlPlatform::Begin(uint32_t origin, uint32_t seed) {
-  if (recorder_) recorder_->Begin(origin, seed);
+void SdlPlatform::Begin(uint32_t origin, uint32_t seed,
+                       const std::vector<std::string>& startLines) {
+  if (recorder_) recorder_->Begin(origin, seed, startLines);
 }
 
 bool SdlPlatform::Init(std::string& error) {
@@ -135,9 +138,12 @@ bool SdlPlatform::Init(std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Without a GPU, OpenGL is a software rasteriser that takes a tenth of a second to start;
   // SDL's own software renderer draws a 640 x 480 picture at once.
+  // Its renderer, though, would send the whole window to the server on every present, so the
+  // engine draws into the window's pixels itself unless a renderer is asked for by name.
   if (!HasRenderDevice()) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    preferWindowSurface_ = !IsSet("SDL_RENDER_DRIVER");
   }
   // Xlib converts the caption for the legacy WM_NAME property through the character-type
   // locale; without it a Japanese title reads as Latin-1 there. Only LC_CTYPE: number
@@ -155,6 +161,8 @@ bool SdlPlatform::Init(std::string& error) {
     return false;
   }
   initialised_ = true;
+  // Without a gamepad subsystem the keyboard and mouse still play the game.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   // Video itself starts with the window.
   return CheckDisplay(error);
 }
@@ -211,11 +219,17 @@ bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t h
                              width * scale, height * scale, SDL_WINDOW_SHOWN);
   if (!window_) return false;
   SetWindowIcon(window_);
-  renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    DestroyWindow();
-    return false;
+  windowSurface_ = preferWindowSurface_ && SDL_GetWindowSurface(window_) != nullptr;
+  if (windowSurface_) {
+    picture_.assign(static_cast<size_t>(width) * height, 0);
+    fullRedraw_ = true;
+  } else {
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      DestroyWindow();
+      return false;
+    }
   }
   SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
   x11Window_ = 0;
@@ -227,11 +241,13 @@ bool SdlPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t h
   UpdateScaling();
   // The engine widens its 5-bit channels itself, so the window shows exactly the colours the
   // snapshots have, whatever rounding the renderer would use.
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                               width, height);
-  if (!texture_) {
-    DestroyWindow();
-    return false;
+  if (renderer_) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (!texture_) {
+      DestroyWindow();
+      return false;
+    }
   }
   // No input method for the window: keys are buttons here, not text.
   SDL_StopTextInput();
@@ -247,6 +263,9 @@ void SdlPlatform::DestroyWindow() {
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  windowSurface_ = false;
+  picture_.clear();
+  lastSurface_ = nullptr;
 }
 
 bool SdlPlatform::SetTitle(const ByteString& title) {
@@ -256,7 +275,7 @@ bool SdlPlatform::SetTitle(const ByteString& title) {
 }
 
 void SdlPlatform::UpdateScaling() {
-  if (!renderer_ || !window_) return;
+  if (!window_ || (!renderer_ && !windowSurface_)) return;
   if (!x11Window_) SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
   pointerView_ = PictureViewport::Fit(windowWidth_, windowHeight_, width_, height_);
   if (x11Window_) {
@@ -264,14 +283,25 @@ void SdlPlatform::UpdateScaling() {
     drawView_ = pointerView_;
   } else {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (renderer_) {
+      SDL_GetRendererOutputSize(renderer_, &w, &h);
+    } else {
+      SDL_GetWindowSizeInPixels(window_, &w, &h);
+    }
     drawView_ = PictureViewport::Fit(w, h, width_, height_);
   }
+  fullRedraw_ = true;
   pictureScale_ = pointerView_.WholeScale();
   if (hasCursorImage_ && cursorScale_ != pictureScale_) BuildCursor();
 }
 
 void SdlPlatform::Redraw() {
+  if (windowSurface_) {
+    fullRedraw_ = true;
+    PresentToSurface({0, 0, width_, height_});
+    return;
+  }
+  if (!renderer_) return;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   const SDL_Rect to{drawView_.x, drawView_.y, drawView_.w, drawView_.h};
@@ -279,26 +309,66 @@ void SdlPlatform::Redraw() {
   SDL_RenderPresent(renderer_);
 }
 
+void SdlPlatform::PresentToSurface(const Rect& rect) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return;
+  // A resized window gets new pixels, with nothing in them.
+  if (surface != lastSurface_ || surface->w != lastSurfaceWidth_ ||
+      surface->h != lastSurfaceHeight_) {
+    fullRedraw_ = true;
+  }
+  lastSurface_ = surface;
+  lastSurfaceWidth_ = surface->w;
+  lastSurfaceHeight_ = surface->h;
+  const bool full = fullRedraw_;
+  const Rect area =
+      WindowRectOf(drawView_, full ? Rect{0, 0, width_, height_} : rect, surface->w, surface->h);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (!IsRectEmpty(area)) {
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+      auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                             static_cast<ptrdiff_t>(area.top) * surface->pitch) +
+                 area.left;
+      ScaleIntoWindow(picture_.data(), width_, drawView_, area, to, surface->pitch);
+    } else {
+      scratch_.resize(static_cast<size_t>(area.Width()) * area.Height());
+      ScaleIntoWindow(picture_.data(), width_, drawView_, area, scratch_.data(), area.Width() * 4);
+      uint8_t* to = static_cast<uint8_t*>(surface->pixels) +
+                    static_cast<ptrdiff_t>(area.top) * surface->pitch +
+                    static_cast<ptrdiff_t>(area.left) * surface->format->BytesPerPixel;
+      SDL_ConvertPixels(area.Width(), area.Height(), SDL_PIXELFORMAT_RGB888, scratch_.data(),
+                        area.Width() * 4, surface->format->format, to, surface->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (full) {
+    SDL_UpdateWindowSurface(window_);
+    fullRedraw_ = false;
+  } else if (!IsRectEmpty(area)) {
+    const SDL_Rect changed{area.left, area.top, area.Width(), area.Height()};
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
+}
+
 void SdlPlatform::Present(const PixelView& image, const Rect& rect) {
-  if (!texture_) return;
+  if (!texture_ && !windowSurface_) return;
   int32_t right = std::min({rect.right, image.width, width_});
   int32_t bottom = std::min({rect.bottom, image.height, height_});
   int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
   if (right <= left || bottom <= top) return;
+  const Rect clipped{left, top, right, bottom};
+  if (windowSurface_) {
+    WidenRgb555(image, clipped, picture_.data() + static_cast<ptrdiff_t>(top) * width_ + left,
+                width_ * 4);
+    PresentToSurface(clipped);
+    return;
+  }
   SDL_Rect r{left, top, right - left, bottom - top};
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, &r, &pixels, &pitch) != 0) return;
-  for (int32_t y = top; y < bottom; ++y) {
-    const uint16_t* from = image.pixels + static_cast<ptrdiff_t>(y) * image.pitch + left;
-    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
-                                           static_cast<ptrdiff_t>(y - top) * pitch);
-    for (int32_t x = 0; x < r.w; ++x) {
-      const uint32_t p = from[x];
-      const uint32_t r5 = (p >> 10) & 0x1F, g5 = (p >> 5) & 0x1F, b5 = p & 0x1F;
-      to[x] = ((r5 << 3) | (r5 >> 2)) << 16 | ((g5 << 3) | (g5 >> 2)) << 8 | (b5 << 3) | (b5 >> 2);
-    }
-  }
+  WidenRgb555(image, clipped, static_cast<uint32_t*>(pixels), pitch);
   SDL_UnlockTexture(texture_);
   Redraw();
 }
@@ -335,6 +405,7 @@ void SdlPlatform::Translate(const SDL_Event& event, MessageQueue& queue) {
           queue.Post(MessageId::Close);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
+          fullRedraw_ = true;
           queue.Post(MessageId::Paint);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -406,6 +477,94 @@ void SdlPlatform::Translate(const SDL_Event& event, MessageQueue& queue) {
       }
       break;
     }
+    case SDL_MOUSEWHEEL: {
+      if (event.wheel.y == 0) break;
+      int wx = 0, wy = 0;
+      SDL_GetMouseState(&wx, &wy);
+      int32_t x = 0, y = 0;
+      pointerView_.ToPicture(wx, wy, x, y);
+      const bool up = (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) != (event.wheel.y > 0);
+      if (recorder_) recorder_->Wheel(clock_.Now(), up, x, y);
+      queue.Post(MessageId::MouseWheel, up ? 1 : -1);
+      break;
+    }
+    default:
+      TranslatePad(event, queue);
+      break;
+  }
+}
+
+void SdlPlatform::TranslatePad(const SDL_Event& event, MessageQueue& queue) {
+  switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+        pads_.push_back(pad);
+      }
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (auto it = pads_.begin(); it != pads_.end(); ++it) {
+        auto* pad = static_cast<SDL_GameController*>(*it);
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == event.cdevice.which) {
+          SDL_GameControllerClose(pad);
+          pads_.erase(it);
+          break;
+        }
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      PadButton button;
+      switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+          button = PadButton::A;
+          break;
+        case SDL_CONTROLLER_BUTTON_B:
+          button = PadButton::B;
+          break;
+        case SDL_CONTROLLER_BUTTON_X:
+          button = PadButton::X;
+          break;
+        case SDL_CONTROLLER_BUTTON_Y:
+          button = PadButton::Y;
+          break;
+        case SDL_CONTROLLER_BUTTON_BACK:
+          button = PadButton::Back;
+          break;
+        case SDL_CONTROLLER_BUTTON_START:
+          button = PadButton::Start;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          button = PadButton::Up;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          button = PadButton::Down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          button = PadButton::Left;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          button = PadButton::Right;
+          break;
+        default:
+          return;
+      }
+      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      if (recorder_) recorder_->Pad(clock_.Now(), static_cast<int32_t>(button), down);
+      queue.Post(MessageId::PadButton, static_cast<int32_t>(button), down ? 1 : 0);
+      break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        stickX_ = event.caxis.value;
+      } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        stickY_ = event.caxis.value;
+      } else {
+        break;
+      }
+      if (recorder_) recorder_->Stick(clock_.Now(), stickX_, stickY_);
+      queue.Post(MessageId::PadStick, stickX_, stickY_);
+      break;
+    }
     default:
       break;
   }
@@ -454,7 +613,7 @@ void SdlPlatform::GetPosition(int32_t& x, int32_t& y) {
 }
 
 void SdlPlatform::SetPosition(int32_t x, int32_t y) {
-  if (!window_ || !renderer_) return;
+  if (!window_) return;
   int32_t wx = 0, wy = 0;
   pointerView_.ToWindow(x, y, wx, wy);
   SDL_WarpMouseInWindow(window_, wx, wy);

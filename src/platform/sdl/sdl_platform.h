@@ -1,6 +1,8 @@
-// The real backend: an SDL window whose streaming RGB555 texture shows the display surface,
-// scaled by a whole number in a window or letterboxed in desktop full screen; the steady clock;
-// SDL message boxes; SDL input fed into the engine's queue.
+// The real backend: an SDL window showing the display surface, scaled by a whole number in a
+// window or letterboxed in desktop full screen; the steady clock; SDL message boxes; SDL input
+// fed into the engine's queue. With a GPU the picture goes through a streaming texture and the
+// renderer; without one the engine scales it into the window's own pixels itself and sends the
+// window server only the part that changed.
 #pragma once
 
 #include <cstdint>
@@ -62,11 +64,17 @@ class SdlPlatform : public Dialogs,
   void ShowCursor(bool show) override;
   bool SetCursorImage(const CursorImage* image) override;
 
-  void Begin(uint32_t origin, uint32_t seed) override;
+  void Begin(uint32_t origin, uint32_t seed, const std::vector<std::string>& startLines) override;
 
  private:
   void Translate(const SDL_Event& event, MessageQueue& queue);
+  // Gamepads come and go while the game runs; each is opened when it appears.
+  void TranslatePad(const SDL_Event& event, MessageQueue& queue);
+  // The whole window again: bars and picture.
   void Redraw();
+  // The window-pixel path: `rect` of the kept picture (or all of it, when the window's pixels
+  // were lost or moved) scaled into the window surface and sent to the window server.
+  void PresentToSurface(const Rect& rect);
   // Places the picture in the window's real size (the pointer is mapped through the same place).
   void UpdateScaling();
   // The custom cursor at the picture's current whole-number scale.
@@ -79,6 +87,14 @@ class SdlPlatform : public Dialogs,
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  // Without a GPU: the window surface is drawn by the engine, from the picture kept in XRGB.
+  bool preferWindowSurface_ = false;
+  bool windowSurface_ = false;
+  std::vector<uint32_t> picture_;
+  std::vector<uint32_t> scratch_;  // a window surface in another format: converted from here
+  bool fullRedraw_ = true;
+  const void* lastSurface_ = nullptr;
+  int32_t lastSurfaceWidth_ = 0, lastSurfaceHeight_ = 0;
   bool fullScreen_ = false;
   bool initialised_ = false;
   bool videoStarted_ = false;
@@ -87,14 +103,16 @@ class SdlPlatform : public Dialogs,
   // SDL reports a full-screen size as soon as it is asked for, even when no window manager
   // carries the request out.
   int32_t windowWidth_ = 0, windowHeight_ = 0;
-  unsigned long x11Window_ = 0;  // 0: not an X11 window; SDL's size events are believed
-  PictureViewport pointerView_;  // in window coordinates
-  PictureViewport drawView_;     // in the renderer's output pixels
+  unsigned long x11Window_ = 0;   // 0: not an X11 window; SDL's size events are believed
+  PictureViewport pointerView_;   // in window coordinates
+  PictureViewport drawView_;      // in the renderer's output pixels, or the window surface's
   SDL_Cursor* cursor_ = nullptr;  // the custom one; null: the standard arrow
   bool hasCursorImage_ = false;
   CursorImage cursorImage_;
   int32_t cursorScale_ = 0;
   int32_t cursorCounter_ = 0;
+  std::vector<void*> pads_;  // SDL_GameController*, open while plugged in
+  int32_t stickX_ = 0, stickY_ = 0;
   FILE* recordFile_ = nullptr;
   std::unique_ptr<InputScriptWriter> recorder_;
 };

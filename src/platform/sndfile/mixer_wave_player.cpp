@@ -1,5 +1,7 @@
 #include "platform/sndfile/mixer_wave_player.h"
 
+#include "platform/common/silent_wave.h"
+
 namespace tsumugi {
 
 bool MixerWavePlayer::Start(std::unique_ptr<ReadStream> stream, WaveMode mode) {
@@ -10,7 +12,7 @@ bool MixerWavePlayer::Start(std::unique_ptr<ReadStream> stream, WaveMode mode) {
   uint32_t length = decoder->LengthMs();
   auto source =
       std::make_unique<SoundFileSource>(std::move(decoder), 0, -1, mode == WaveMode::Loop);
-  if (!mixer_->AddSource(source.get())) return false;
+  if (!mixer_->AddSource(source.get(), AudioGroup::Sounds)) return false;
   source_ = std::move(source);
   endsAt_ = clock_.Now() + length;
   if (mode == WaveMode::Synchronous) {
@@ -31,6 +33,14 @@ bool MixerWavePlayer::PlayFile(const ByteString& path, WaveMode mode) {
 }
 
 bool MixerWavePlayer::PlayMemorySynchronously(const uint8_t* data, size_t size) {
+  // Silence is only its length: the start-up's warm-up is such a sound, and the first frame
+  // must wait neither for the sound-file module nor for the sound device.
+  uint32_t silentMs = 0;
+  if (IsSilentPcmWave(data, size, silentMs)) {
+    Stop();
+    if (silentMs > 0) clock_.Sleep(silentMs);
+    return true;
+  }
   ByteBuffer bytes;
   bytes.Assign(data, size);
   return Start(std::make_unique<MemoryReadStream>(std::move(bytes)), WaveMode::Synchronous);

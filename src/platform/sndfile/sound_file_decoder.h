@@ -1,5 +1,6 @@
-// Sound files through libsndfile: WAV, OGG Vorbis, FLAC and MP3 (MPEG layer III), read from a
-// ReadStream and handed out as interleaved float frames at the file's own rate.
+// Sound files through the sound-file module (libsndfile): WAV, OGG Vorbis, FLAC and MP3 (MPEG
+// layer III), read from a ReadStream and handed out as interleaved float frames at the file's
+// own rate. Without the module no file opens.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <memory>
 
 #include "platform/audio.h"
+#include "platform/modules/module_entries.h"
 #include "platform/read_stream.h"
 
 namespace tsumugi {
@@ -32,8 +34,7 @@ class SoundFileDecoder {
   size_t Read(float* out, size_t frames);
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<SoundFileReader> reader_;
 };
 
 // The length of a sound file in milliseconds; false if it cannot be decoded.

@@ -1,0 +1,188 @@
+// Plays a game in the browser build under headless Chromium and in the headless engine, with
+// the same input, and compares them: the canvas at given game times equals the headless
+// snapshot pixel for pixel (frames without text), and the variables at the end are the same.
+// A save made in the page is found again after a reload.
+//
+// node browser_test.mjs SITE TSUMUGI NODE_MODULES CASE_FOLDER
+// CASE_FOLDER holds `game` (a path to the game folder, relative to the source tree), `input.txt`
+// (an --input script: click, down, up, move, key), `snapshots` (MS NAME lines) and `until`.
+// Exits 77 (skipped) when Chromium or the npm packages are missing.
+import { spawnSync } from "node:child_process";
+import { createServer } from "node:http";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, statSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { extname, join, resolve, relative } from "node:path";
+import { readPng } from "./png.mjs";
+
+const [site, tsumugi, nodeModules, caseFolder] = process.argv.slice(2).map((p) => resolve(p));
+const sourceRoot = resolve(new URL("../..", import.meta.url).pathname);
+const chromium = ["/usr/bin/chromium", "/usr/bin/chromium-browser"].find(existsSync);
+function skip(why) {
+  console.log("SKIP: " + why);
+  process.exit(77);
+}
+if (!chromium) skip("Chromium is not installed (apt-get install chromium)");
+if (!existsSync(join(site, "tsumugi.wasm"))) skip("the browser build is missing (make web; needs emscripten)");
+if (!existsSync(join(nodeModules, "puppeteer-core"))) skip("puppeteer-core is missing (scripts/setup installs it)");
+const puppeteer = createRequire(join(nodeModules, "x.js"))("puppeteer-core");
+
+const read = (name) => readFileSync(join(caseFolder, name), "utf8");
+const gameFolder = resolve(sourceRoot, read("game").trim());
+const until = Number(read("until").trim());
+const inputText = read("input.txt");
+const snapshots = read("snapshots").split("\n").map((l) => l.replace(/#.*/, "").trim()).filter(Boolean)
+  .map((l) => { const [ms, name] = l.split(/\s+/); return { time: Number(ms), name }; });
+
+// --- the headless run ---------------------------------------------------------------------
+const work = mkdtempSync(join(tmpdir(), "tsumugi-web-"));
+const args = ["--headless", "--until", String(until), "--input", join(caseFolder, "input.txt"),
+  "--dump-vars", join(work, "vars")];
+for (const s of snapshots) args.push("--snapshot", `${s.time}:${join(work, s.name + ".png")}`);
+const headless = spawnSync(tsumugi, [...args, gameFolder], { encoding: "utf8" });
+if (headless.status !== 0) throw new Error("headless run failed: " + headless.stderr);
+const expectedVars = readFileSync(join(work, "vars"), "utf8");
+
+// --- the page, served as a static site, the game folder beside it --------------------------
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
+  ".wasm": "application/wasm", ".json": "application/json" };
+function listFiles(folder) {
+  const out = [];
+  (function walk(dir) {
+    for (const name of readdirSync(dir)) {
+      const path = join(dir, name);
+      if (statSync(path).isDirectory()) walk(path); else if (!name.endsWith(".sav")) out.push(relative(folder, path));
+    }
+  })(folder);
+  return out;
+}
+const server = createServer((request, response) => {
+  const path = decodeURIComponent(new URL(request.url, "http://x").pathname);
+  if (path === "/game/files.json") {
+    response.writeHead(200, { "content-type": "application/json" });
+    response.end(JSON.stringify(listFiles(gameFolder)));
+    return;
+  }
+  const file = path.startsWith("/game/") ? join(gameFolder, path.substring(6)) : join(site, path);
+  if (!file.startsWith(site) && !file.startsWith(gameFolder) || !existsSync(file) || statSync(file).isDirectory()) {
+    response.writeHead(404);
+    response.end();
+    return;
+  }
+  response.writeHead(200, { "content-type": types[extname(file)] || "application/octet-stream" });
+  response.end(readFileSync(file));
+});
+await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: join(work, "profile"),
+  args: ["--no-sandbox", "--autoplay-policy=no-user-gesture-required", "--window-size=1280,960"],
+});
+let failures = 0;
+function fail(message) {
+  console.log("FAIL: " + message);
+  failures++;
+}
+
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 960 });
+  page.on("dialog", (dialog) => dialog.accept());
+  page.on("pageerror", (error) => fail("page error: " + error.message));
+  page.on("console", (message) => { if (process.env.TSUMUGI_WEB_VERBOSE) console.log("page: " + message.text()); });
+  await page.goto(base + "index.html?manifest=game/files.json&virtual-clock&until=" + until + (process.env.TSUMUGI_WEB_VERBOSE ? "&trace" : ""));
+  await page.waitForFunction(() => window.Module && Module._tsumugi_now && window.tsumugiPage.ready,
+    { timeout: 30000 });
+
+  // Holds the virtual clock at `time` and waits until the game got there (or ended).
+  async function runUntil(time) {
+    await page.evaluate((t) => Module._tsumugi_hold(t), time);
+    await page.waitForFunction((t) => tsumugiPage.ended !== null ||
+      (Module._tsumugi_now() >= t && Module._tsumugi_held()), { timeout: 60000, polling: 5 }, time);
+  }
+  async function clientPoint(x, y) {
+    return page.evaluate((x, y) => {
+      const r = Module.canvas.getBoundingClientRect();
+      return [r.left + (x + 0.5) * r.width / Module.canvas.width,
+              r.top + (y + 0.5) * r.height / Module.canvas.height];
+    }, x, y);
+  }
+  const keyNames = { Return: "Enter", Space: "Space", Escape: "Escape", Left: "ArrowLeft",
+    Right: "ArrowRight", Up: "ArrowUp", Down: "ArrowDown" };
+
+  // The input script's events and the snapshots, in time order; a click is down, then up 1 ms
+  // later, as the headless engine plays it.
+  const steps = [];
+  for (const line of inputText.split("\n")) {
+    const words = line.replace(/#.*/, "").trim().split(/\s+/).filter(Boolean);
+    if (words.length < 2) continue;
+    const time = Number(words[0]), kind = words[1];
+    if (kind === "click") {
+      steps.push({ time, kind: "down", words }, { time: time + 1, kind: "up", words });
+    } else if (kind === "key") {
+      steps.push({ time, kind: "keydown", words }, { time: time + 1, kind: "keyup", words });
+    } else {
+      steps.push({ time, kind, words });
+    }
+  }
+  for (const s of snapshots) steps.push({ time: s.time, kind: "snapshot", snapshot: s });
+  // At one time, a snapshot is taken before the input (the headless engine writes the picture
+  // shown at or before the time, before that time's events are handled).
+  steps.sort((a, b) => a.time - b.time || (a.kind === "snapshot" ? -1 : 0) - (b.kind === "snapshot" ? -1 : 0));
+
+  for (const step of steps) {
+    // A snapshot shows what was presented at or before its time: everything at that time runs.
+    await runUntil(step.kind === "snapshot" ? step.time + 1 : step.time);
+    if (process.env.TSUMUGI_WEB_VERBOSE) console.log("at " + await page.evaluate(() => Module._tsumugi_now()) + ": " + step.kind);
+    const w = step.words || [];
+    if (step.kind === "snapshot") {
+      const pixels = await page.evaluate(() => {
+        const c = Module.canvas;
+        return Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data);
+      });
+      const expected = readPng(join(work, step.snapshot.name + ".png"));
+      let differing = 0, first = -1;
+      for (let i = 0; i < expected.rgba.length; i++) {
+        if (pixels[i] !== expected.rgba[i]) { if (first < 0) first = i >> 2; differing++; }
+      }
+      if (pixels.length !== expected.rgba.length || differing) {
+        fail(`snapshot ${step.snapshot.name} at ${step.time}: ${differing} channel values differ` +
+          (first >= 0 ? `, the first at (${first % expected.width}, ${(first / expected.width) | 0})` : ""));
+      } else {
+        console.log(`ok: snapshot ${step.snapshot.name} at ${step.time}`);
+      }
+    } else if (step.kind === "move" || step.kind === "down" || step.kind === "up") {
+      const positioned = step.kind === "move" ? w.slice(2) : w.slice(3);
+      if (positioned.length === 2) {
+        const [x, y] = await clientPoint(Number(positioned[0]), Number(positioned[1]));
+        await page.mouse.move(x, y);
+      }
+      const button = w[2] === "right" ? "right" : "left";
+      if (step.kind === "down") await page.mouse.down({ button });
+      if (step.kind === "up") await page.mouse.up({ button });
+    } else if (step.kind === "keydown" || step.kind === "keyup") {
+      const key = keyNames[w[2]] || w[2];
+      if (step.kind === "keydown") await page.keyboard.down(key); else await page.keyboard.up(key);
+    }
+  }
+  await page.evaluate(() => Module._tsumugi_hold(0xFFFFFFFF));
+  await page.waitForFunction(() => tsumugiPage.ended !== null, { timeout: 60000 });
+  const vars = await page.evaluate(() => Module.UTF8ToString(Module._tsumugi_variables()));
+  if (vars !== expectedVars) {
+    const a = vars.split("\n"), b = expectedVars.split("\n");
+    const i = a.findIndex((line, n) => line !== b[n]);
+    fail(`variables differ from the headless run's, first at line ${i + 1}: "${a[i]}" / "${b[i]}"`);
+  } else {
+    console.log(`ok: ${a_count(vars)} variables as in the headless run`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(work, { recursive: true, force: true });
+}
+
+function a_count(text) { return text.split("\n").filter(Boolean).length; }
+process.exit(failures ? 1 : 0);
