@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -55,6 +56,12 @@ struct LintOptions {
 std::vector<LintFinding> LintProgram(ScenarioProgram& program, FileSystem& files,
                                      const ByteString& dataPath, const LintOptions& options);
 
+// Lints the game in the working directory of `files`: its settings read from `settingsFile`
+// (empty: none, every setting its default), its scenario compiled. `scenarioFilePath` gives the
+// path each scenario file is shown with. Every kind of file system, the real one or one in memory.
+void LintGameFiles(FileSystem& files, const ByteString& settingsFile, const LintOptions& options,
+                   const std::function<std::string(const ByteString&)>& scenarioFilePath,
+                   LintReport& report);
 // Finds the game (a folder or its settings .ini), reads its settings, compiles its scenario and
 // lints it. False, with the reason, when there is no such game.
 bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,

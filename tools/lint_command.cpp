@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -47,21 +48,14 @@ std::string Plural(size_t n, const char* word) {
 
 }  // namespace
 
-bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
-              std::string& error) {
-  GameLocation location;
-  if (!LocateGame(game, location, error)) return false;
-  PosixFileSystem files;
-  if (!files.SetWorkingDirectory(ByteString(location.folder.c_str()))) {
-    error = "cannot enter the game folder " + location.folder;
-    return false;
-  }
+void LintGameFiles(FileSystem& files, const ByteString& settingsFile, const LintOptions& options,
+                   const std::function<std::string(const ByteString&)>& scenarioFilePath,
+                   LintReport& report) {
   Settings settings;
-  settings.settingsFile = location.settingsFile;
+  settings.settingsFile = settingsFile;
   ReadFolderSettings(files, settings);
 
   report = LintReport();
-  report.gamePath = ShownPath(location.folder);
   std::vector<LintFinding> setup;
   auto gameError = [&](std::string message) {
     setup.push_back({ByteString(), 0, LintSeverity::Error, std::move(message)});
@@ -101,11 +95,26 @@ bool LintGame(const std::string& game, const LintOptions& options, LintReport& r
     path.AppendByte('\\');
     path.Append(key);
     path.Append(settings.scenarioExtension);
-    report.filePaths[key] = ShownPath(files.Resolve(path));
+    report.filePaths[key] = scenarioFilePath(path);
   }
   for (const LintFinding& finding : report.findings) {
     (finding.severity == LintSeverity::Error ? report.errors : report.warnings)++;
   }
+}
+
+bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
+              std::string& error) {
+  GameLocation location;
+  if (!LocateGame(game, location, error)) return false;
+  PosixFileSystem files;
+  if (!files.SetWorkingDirectory(ByteString(location.folder.c_str()))) {
+    error = "cannot enter the game folder " + location.folder;
+    return false;
+  }
+  LintGameFiles(
+      files, location.settingsFile, options,
+      [&](const ByteString& path) { return ShownPath(files.Resolve(path)); }, report);
+  report.gamePath = ShownPath(location.folder);
   return true;
 }
 

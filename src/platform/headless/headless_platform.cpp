@@ -204,6 +204,10 @@ void HeadlessPlatform::Finish() {
 
 void HeadlessPlatform::WriteSnapshot(const std::string& file) {
   PixelView view{image_.data(), width_, height_, width_};
+  if (writeSnapshot_) {
+    writeSnapshot_(file, view);
+    return;
+  }
   if (!WritePng(file, view)) std::fprintf(stderr, "cannot write snapshot %s\n", file.c_str());
 }
 
