@@ -79,6 +79,7 @@ class Comforts {
   void ChangeMaster(int32_t step);
   void ApplyVolumes(bool always);
   void SaveSettings();
+  std::string SeenLinesName() const;
   void ApplyMenuChange(MenuItem item);
   void TakeScreenshot();
   void ShowNote(const std::string& utf8);
@@ -90,10 +91,9 @@ class Comforts {
   Engine& e_;
   ScenarioClock clock_;
   Clock& machine_;
-  bool speak_;
-  std::string game_;  // the game's name in the player folders
-  PlayerSettings settings_;
-  bool settingsDamaged_ = false;
+  bool speakOption_;         // --speak
+  PlayerSettings settings_;  // as in effect, --speak included
+  bool keptSpeak_ = false;   // the player's own setting, which the file keeps
   SeenLines seen_;
   PageHistory pages_;
   HistoryView history_;

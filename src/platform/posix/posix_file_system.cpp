@@ -218,7 +218,10 @@ bool PosixFileSystem::SetWorkingDirectory(const ByteString& path) {
 
 bool PosixFileSystem::WriteFileAtomically(const ByteString& path, const uint8_t* data,
                                           size_t size) {
-  std::string target = Resolve(path);
+  return WriteHostFileAtomically(Resolve(path), data, size);
+}
+
+bool WriteHostFileAtomically(const std::string& target, const uint8_t* data, size_t size) {
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
   if (folder.empty()) folder = "/";

@@ -1,6 +1,6 @@
-// timeGetTime, Sleep and GetLocalTime of the real machine, on the monotonic clock: milliseconds since the machine started, as a
-// 32-bit count that wraps like timeGetTime. SteadyPeriodicTimer wakes on these same
-// millisecond boundaries, so a timer call sees the clock freshly turned over.
+// timeGetTime, Sleep and GetLocalTime of the real machine, on the monotonic clock: milliseconds
+// since the machine started, as a 32-bit count that wraps like timeGetTime. SteadyPeriodicTimer
+// wakes on these same millisecond boundaries, so a timer call sees the clock freshly turned over.
 #pragma once
 
 #include "platform/platform.h"
