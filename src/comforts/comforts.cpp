@@ -163,6 +163,7 @@ bool Comforts::TakeMessage(const Message& m) {
     case MessageId::PadButton:
       return TakePad(m.a, m.b != 0);
     case MessageId::PadStick:
+      if (stickX_ == 0 && stickY_ == 0) stickFrameAt_ = machine_.Now();
       stickX_ = m.a;
       stickY_ = m.b;
       return true;
@@ -313,8 +314,14 @@ bool Comforts::TakePad(int32_t button, bool down) {
 void Comforts::MovePointerBy(int32_t dx, int32_t dy) {
   int32_t x = 0, y = 0;
   e_.platform.pointer->GetPosition(x, y);
-  e_.platform.pointer->SetPosition(std::clamp(x + dx, 0, e_.app.screenWidth - 1),
-                                   std::clamp(y + dy, 0, e_.app.screenHeight - 1));
+  PlacePointer(std::clamp(x + dx, 0, e_.app.screenWidth - 1),
+               std::clamp(y + dy, 0, e_.app.screenHeight - 1));
+}
+
+// The game learns of the move as of the player's own: the choice under the pointer lights up.
+void Comforts::PlacePointer(int32_t x, int32_t y) {
+  e_.platform.pointer->SetPosition(x, y);
+  e_.queue.Post(MessageId::MouseMove, x, y);
 }
 
 void Comforts::StepChoice(int32_t direction) {
@@ -327,8 +334,8 @@ void Comforts::StepChoice(int32_t direction) {
   LineRecord line;
   if (!window.GetLine(table.slots[static_cast<size_t>(k)].firstLine, line)) return;
   const Rect r = line.rect;
-  e_.platform.pointer->SetPosition(window.WindowX() + (r.left + r.right) / 2,
-                                   window.WindowY() + (r.top + r.bottom) / 2);
+  PlacePointer(window.WindowX() + (r.left + r.right) / 2,
+               window.WindowY() + (r.top + r.bottom) / 2);
 }
 
 void Comforts::ClickThrough() {
@@ -400,9 +407,15 @@ uint32_t Comforts::NextDeadline(uint32_t due) {
 }
 
 void Comforts::Idle() {
-  // The stick moves the pointer up to 8 pixels a frame, with a dead zone around the centre.
+  // The stick moves the pointer up to 8 pixels a frame, with a dead zone around the centre,
+  // counted in frames of the machine's clock however often the pump comes by.
   auto speed = [](int32_t v) { return std::abs(v) < 8000 ? 0 : v / 4096; };
-  if (speed(stickX_) != 0 || speed(stickY_) != 0) MovePointerBy(speed(stickX_), speed(stickY_));
+  if (speed(stickX_) != 0 || speed(stickY_) != 0) {
+    const uint32_t frames = (machine_.Now() - stickFrameAt_) / kFrameMs;
+    stickFrameAt_ += frames * kFrameMs;
+    const auto n = static_cast<int32_t>(frames);
+    if (n > 0) MovePointerBy(speed(stickX_) * n, speed(stickY_) * n);
+  }
   if (!note_.empty() && machine_.Now() >= noteUntil_) {
     note_.Clear();
     overlayChanged_ = true;

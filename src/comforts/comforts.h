@@ -68,6 +68,7 @@ class Comforts {
   bool TakeKey(int32_t key, bool down, bool repeat);
   bool TakePad(int32_t button, bool down);
   void MovePointerBy(int32_t dx, int32_t dy);
+  void PlacePointer(int32_t x, int32_t y);
   void StepChoice(int32_t direction);
   // Ends the current click wait or movie as a player's click would.
   void ClickThrough();
@@ -114,6 +115,7 @@ class Comforts {
   ByteString note_;
   uint32_t noteUntil_ = 0;  // machine time
   int32_t stickX_ = 0, stickY_ = 0;
+  uint32_t stickFrameAt_ = 0;  // machine time of the stick's last frame
 };
 
 }  // namespace tsumugi
