@@ -2,6 +2,8 @@
 // allocation per evaluation, and no work at all for a text without references.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "base/byte_string.h"
 #include "script/arguments.h"
 #include "script/expression_evaluator.h"
@@ -52,6 +54,21 @@ void BM_ExpandPlainTextLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExpandPlainTextLine);
+
+// References nested N deep ("[[[...x...]]]"): the time grows with N, not with N squared.
+void BM_ExpandNestedReferences(benchmark::State& state) {
+  Setup setup;
+  const auto depth = static_cast<size_t>(state.range(0));
+  std::string line = std::string(depth, '[') + "x" + std::string(depth, ']');
+  tsumugi::ByteString text;
+  for (auto _ : state) {
+    text.AssignBytes(line.data(), line.size());
+    tsumugi::ExpandVariableRefs(text, setup.evaluator);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ExpandNestedReferences)->RangeMultiplier(10)->Range(1000, 100000)->Complexity();
 
 void BM_IntArgumentChain(benchmark::State& state) {
   Setup setup;

@@ -68,6 +68,10 @@ MESSAGES = [
     ("kColourMethod6", "合成方法「6」ではコピー元に色を指定しても無効です"),
     ("kNoChoices", "選択肢が登録されていないのに選択肢を表示しようとしました"),
     ("kTooManyChoices", "選択肢は19個までしか登録できません"),
+    # Limits that keep a runaway or hostile scenario from exhausting memory.
+    ("kSubroutineTooDeep", "サブルーチンの呼び出しが深すぎます"),
+    ("kTooManyVariables", "変数の数が多すぎます"),
+    ("kExpandedLineTooLong", "変数を展開した行が長すぎます"),
 ]
 
 

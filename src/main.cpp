@@ -15,6 +15,7 @@
 #include "platform/headless/headless_bundle.h"
 #include "platform/posix/demo_game.h"
 #include "platform/posix/game_location.h"
+#include "platform/posix/host_paths.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/posix/xdg_player_files.h"
 #include "platform/sdl/sdl_bundle.h"
@@ -36,12 +37,34 @@ std::string SoundFontSetting(const CommandLine& args, const GameLocation& game) 
   return value.empty() ? std::string() : files.Resolve(value);
 }
 
+// The player's plug-in folder as a canonical path; an error when it is missing or lies inside
+// the game folder, whose files are never run as native code.
+bool PluginFolder(const CommandLine& args, const GameLocation& game, std::string& folder,
+                  std::string& error) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(args.pluginFolder, ec);
+  folder = ec ? std::string() : CanonicalHostPath(absolute.string());
+  if (folder.empty() || !std::filesystem::is_directory(folder, ec)) {
+    error = "the plug-in folder " + args.pluginFolder + " does not exist";
+    return false;
+  }
+  if (IsWithinFolder(folder, CanonicalHostPath(game.folder))) {
+    error = "the plug-in folder " + args.pluginFolder + " lies inside the game folder";
+    return false;
+  }
+  return true;
+}
+
 // The bundle the command line asks for, started; null with a message in `error`.
 std::unique_ptr<PlatformBundle> PickBundle(const CommandLine& args, const GameLocation& game,
                                            std::string& error) {
   HostOptions host;
   host.gameFolder = game.folder;
   if (args.logOn) host.logFile = args.logFile;
+  host.logRefusedPaths = args.logOn;
+  if (!args.pluginFolder.empty() && !PluginFolder(args, game, host.pluginFolder, error)) {
+    return nullptr;
+  }
   if (args.headless) {
     HeadlessOptions options;
     options.host = host;

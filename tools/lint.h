@@ -34,12 +34,6 @@ struct LintFinding {
   std::string suggestion;  // UTF-8: what the written text should be replaced by, if known
 };
 
-// Lints a compiled program, with the variables and user commands its configuration script
-// declares. Media names are looked up in dataPath through `files`, whose working directory is
-// the game folder. Findings in file key and line order.
-std::vector<LintFinding> LintProgram(ScenarioProgram& program, FileSystem& files,
-                                     const ByteString& dataPath);
-
 struct LintReport {
   std::vector<LintFinding> findings;
   std::map<ByteString, std::string, ByteStringLess> filePaths;  // file key -> path to show
@@ -55,6 +49,12 @@ struct LintOptions {
   bool unusedLabels = false;  // --unused: a warning for each label nothing names
 };
 
+// Lints a compiled program, with the variables and user commands its configuration script
+// declares. Media names are looked up in dataPath through `files`, whose working directory is
+// the game folder. Findings in file key and line order.
+std::vector<LintFinding> LintProgram(ScenarioProgram& program, FileSystem& files,
+                                     const ByteString& dataPath, const LintOptions& options);
+
 // Finds the game (a folder or its settings .ini), reads its settings, compiles its scenario and
 // lints it. False, with the reason, when there is no such game.
 bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
@@ -62,7 +62,11 @@ bool LintGame(const std::string& game, const LintOptions& options, LintReport& r
 inline bool LintGame(const std::string& game, LintReport& report, std::string& error) {
   return LintGame(game, LintOptions(), report, error);
 }
+// The path a finding is shown with: its file as on disk, or the game folder.
+std::string ShownFile(const LintReport& report, const LintFinding& finding);
 // "FILE:LINE: error: message" lines and the count line, as the command prints them.
 std::string FormatLintReport(const LintReport& report);
+// One JSON object a line for each finding, as --format=json prints them.
+std::string FormatLintJson(const LintReport& report);
 
 }  // namespace tsumugi

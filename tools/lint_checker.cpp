@@ -15,7 +15,9 @@
 #include "commands/control_flow.h"
 #include "lint.h"
 #include "lint_files.h"
+#include "lint_labels.h"
 #include "lint_names.h"
+#include "lint_suggest.h"
 #include "script/arguments.h"
 #include "script/command_signature.h"
 #include "script/expression_evaluator.h"
@@ -109,16 +111,23 @@ bool IsRelativeTarget(const ByteString& target) {
 
 class Linter : public LintNameChecker::Sink {
  public:
-  Linter(ScenarioProgram& program, FileSystem& files, const ByteString& dataPath)
-      : program_(program), media_(files), dataPath_(dataPath), names_(vars_, *this) {
+  Linter(ScenarioProgram& program, FileSystem& files, const ByteString& dataPath,
+         const LintOptions& options)
+      : program_(program),
+        options_(options),
+        media_(files),
+        dataPath_(dataPath),
+        names_(vars_, *this) {
     realEvaluator_.Connect(&vars_, nullptr);
   }
 
   std::vector<LintFinding> Run();
 
-  void Report(LintSeverity severity, std::string message) override {
+  using Sink::Report;
+  void Report(LintSeverity severity, std::string message, std::string suggestion) override {
     Add(severity, currentFile_ ? currentFile_->key : ByteString(), currentLine_ + 1,
         std::move(message));
+    findings_.back().suggestion = std::move(suggestion);
   }
 
  private:
@@ -180,7 +189,9 @@ class Linter : public LintNameChecker::Sink {
   void CheckTarget(std::string_view what, const ByteString& target, const ByteString& from);
   bool TargetExists(const ByteString& from, const ByteString& target, std::string& why);
   bool LineExists(const ByteString& fileKey, int32_t n, std::string& why);
-  std::string MissingLabel(const ByteString& fileKey, std::string_view label) const;
+  std::string MissingLabel(const ByteString& fileKey, std::string_view label,
+                           std::string& near) const;
+  std::string MissingFile(const ByteString& fileKey, std::string& near) const;
   void NoteUnknownLanding(const ByteString& target, const ByteString& from);
 
   // A media file named by a literal argument.
@@ -208,6 +219,7 @@ class Linter : public LintNameChecker::Sink {
   LineKind DefineUserCommand();
 
   ScenarioProgram& program_;
+  const LintOptions& options_;
   GameFileIndex media_;
   ByteString dataPath_;
   VariableStore vars_;
@@ -220,6 +232,8 @@ class Linter : public LintNameChecker::Sink {
   std::unordered_map<std::string_view, const CommandInfo*> scenarioWords_;
   // The keys of the program's label index (views into it), for the many look-ups of targets.
   std::unordered_set<std::string_view> labelKeys_;
+  LabelUses labelUses_;     // gathered only for --unused
+  std::string suggestion_;  // the target TargetExists found near a missing one, if any
   bool unknownLandingsEverywhere_ = false;
   std::array<std::vector<HookDefinition>, 10> hookDefinitions_;
   std::vector<HookUse> hookUses_;
@@ -265,6 +279,8 @@ std::vector<LintFinding> Linter::Run() {
   for (auto& [key, file] : files_) {
     if (!file.kinds.empty()) CheckFlow(file);
   }
+  AddDuplicateLabelFindings(program_, findings_);
+  if (options_.unusedLabels) labelUses_.AddUnusedFindings(program_, findings_);
   std::stable_sort(findings_.begin(), findings_.end(),
                    [](const LintFinding& a, const LintFinding& b) {
                      if (a.file != b.file) return a.file.view() < b.file.view();
@@ -924,20 +940,30 @@ void Linter::CheckTarget(std::string_view what, const ByteString& target, const 
   }
   std::string why;
   if (!TargetExists(from, target, why)) {
-    Error(std::string(what) + " target " + Quoted(target) + " does not exist (" + why + ")");
+    Report(LintSeverity::Error,
+           std::string(what) + " target " + Quoted(target) + " does not exist (" + why + ")",
+           ShowText(suggestion_));
   }
 }
 
 bool Linter::TargetExists(const ByteString& from, const ByteString& target, std::string& why) {
+  suggestion_.clear();
   if (target.empty()) return true;  // the start of the current file
   const char* text = target.c_str();
-  auto labels = [this](const ByteString& key) { return labelKeys_.count(key.view()); };
+  auto labels = [this](const ByteString& key) {
+    auto found = labelKeys_.find(key.view());
+    if (found == labelKeys_.end()) return false;
+    if (options_.unusedLabels) labelUses_.Name(*found);
+    return true;
+  };
   ByteString& key = key_;
+  std::string near;
   if (text[0] == ':') {
     key = from;
     key.Append(target);
     if (labels(key)) return true;
-    why = MissingLabel(from, target.view().substr(1));
+    why = MissingLabel(from, target.view().substr(1), near);
+    if (!near.empty()) suggestion_ = ":" + near;
     return false;
   }
   if (const char* colon = FindLastByte(text, ':')) {
@@ -946,10 +972,13 @@ bool Linter::TargetExists(const ByteString& from, const ByteString& target, std:
     LowercaseAscii(key.data(), fileLength);
     if (labels(key)) return true;
     ByteString file(key.data(), fileLength);
+    std::string_view label(colon + 1);
     if (!files_.count(file)) {
-      why = "no scenario file " + Quoted(file);
+      why = MissingFile(file, near);
+      if (!near.empty()) suggestion_ = near + ":" + std::string(label);
     } else {
-      why = MissingLabel(file, std::string_view(colon + 1));
+      why = MissingLabel(file, label, near);
+      if (!near.empty()) suggestion_ = std::string(text, fileLength) + ":" + near;
     }
     return false;
   }
@@ -961,14 +990,17 @@ bool Linter::TargetExists(const ByteString& from, const ByteString& target, std:
   key.AssignBytes(text, target.size());
   key.LowercaseAscii();
   if (labels(key)) return true;
-  why = "no scenario file " + Quoted(key);
+  why = MissingFile(key, near);
+  suggestion_ = near;
   return false;
 }
 
 bool Linter::LineExists(const ByteString& fileKey, int32_t n, std::string& why) {
   auto file = files_.find(fileKey);
   if (file == files_.end()) {
-    why = "no scenario file " + Quoted(fileKey);
+    std::string near;
+    why = MissingFile(fileKey, near);
+    if (!near.empty()) suggestion_ = near + ";" + std::to_string(n);
     return false;
   }
   if (n < 0) {
@@ -984,7 +1016,8 @@ bool Linter::LineExists(const ByteString& fileKey, int32_t n, std::string& why) 
   return true;
 }
 
-std::string Linter::MissingLabel(const ByteString& fileKey, std::string_view label) const {
+std::string Linter::MissingLabel(const ByteString& fileKey, std::string_view label,
+                                 std::string& near) const {
   std::string why = "no label " + Quoted(label) + " in " + ShowText(fileKey);
   // A label that differs only in letter case or surrounding blanks is what was meant.
   auto normal = [](std::string_view s) {
@@ -1005,6 +1038,30 @@ std::string Linter::MissingLabel(const ByteString& fileKey, std::string_view lab
     if (normal(name) == wanted) {
       why += "; there is " + Quoted(":" + std::string(name)) + " on line " +
              std::to_string(it->second.line + 1);
+      near = name;
+      return why;
+    }
+  }
+  for (auto it = labels.lower_bound(prefix); it != labels.end(); ++it) {
+    std::string_view key = it->first.view();
+    if (!StartsWith(key, prefix.view())) break;
+    std::string_view name = key.substr(prefix.size());
+    if (NearName(name, label)) {
+      why += "; did you mean " + Quoted(":" + std::string(name)) + ", on line " +
+             std::to_string(it->second.line + 1) + "?";
+      near = name;
+      break;
+    }
+  }
+  return why;
+}
+
+std::string Linter::MissingFile(const ByteString& fileKey, std::string& near) const {
+  std::string why = "no scenario file " + Quoted(fileKey);
+  for (const auto& [key, file] : files_) {
+    if (NearName(key.view(), fileKey.view())) {
+      why += "; did you mean " + Quoted(key) + "?";
+      near = key.view();
       break;
     }
   }
@@ -1012,6 +1069,7 @@ std::string Linter::MissingLabel(const ByteString& fileKey, std::string_view lab
 }
 
 void Linter::NoteUnknownLanding(const ByteString& target, const ByteString& from) {
+  if (options_.unusedLabels) labelUses_.NameAtRunTime(target, from);
   // A target made at run time can name a line number only where a ";" is written.
   const char* text = target.c_str();
   if (FindLastByte(text, ':')) return;
@@ -1125,8 +1183,8 @@ LineKind Linter::PictureOperands() {
 }  // namespace
 
 std::vector<LintFinding> LintProgram(ScenarioProgram& program, FileSystem& files,
-                                     const ByteString& dataPath) {
-  Linter linter(program, files, dataPath);
+                                     const ByteString& dataPath, const LintOptions& options) {
+  Linter linter(program, files, dataPath, options);
   return linter.Run();
 }
 

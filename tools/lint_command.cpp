@@ -47,8 +47,8 @@ std::string Plural(size_t n, const char* word) {
 
 }  // namespace
 
-bool LintGame(const std::string& game, [[maybe_unused]] const LintOptions& options,
-              LintReport& report, std::string& error) {
+bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
+              std::string& error) {
   GameLocation location;
   if (!LocateGame(game, location, error)) return false;
   PosixFileSystem files;
@@ -85,7 +85,7 @@ bool LintGame(const std::string& game, [[maybe_unused]] const LintOptions& optio
       break;
   }
 
-  report.findings = LintProgram(program, files, settings.dataPath);
+  report.findings = LintProgram(program, files, settings.dataPath, options);
   if (folder) AddEncodingFindings(program, report);
   SortFindings(report.findings);
   report.findings.insert(report.findings.begin(), setup.begin(), setup.end());
@@ -109,15 +109,16 @@ bool LintGame(const std::string& game, [[maybe_unused]] const LintOptions& optio
   return true;
 }
 
+std::string ShownFile(const LintReport& report, const LintFinding& finding) {
+  if (finding.file.empty()) return report.gamePath;
+  auto path = report.filePaths.find(finding.file);
+  return path != report.filePaths.end() ? path->second : Cp932ToUtf8(finding.file.view());
+}
+
 std::string FormatLintReport(const LintReport& report) {
   std::string out;
   for (const LintFinding& finding : report.findings) {
-    auto path = report.filePaths.find(finding.file);
-    if (finding.file.empty()) {
-      out += report.gamePath;
-    } else {
-      out += path != report.filePaths.end() ? path->second : Cp932ToUtf8(finding.file.view());
-    }
+    out += ShownFile(report, finding);
     if (finding.line > 0) out += ":" + std::to_string(finding.line);
     out += finding.severity == LintSeverity::Error ? ": error: " : ": warning: ";
     out += finding.message;
@@ -130,11 +131,16 @@ std::string FormatLintReport(const LintReport& report) {
 int RunLint(int argc, char** argv) {
   LintOptions options;
   bool verbose = false;
+  bool json = false;
   const char* game = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg == "--verbose") {
       verbose = true;
+    } else if (arg == "--unused") {
+      options.unusedLabels = true;
+    } else if (arg == "--format=json" || arg == "--format=text") {
+      json = arg == "--format=json";
     } else if (!game && !arg.starts_with("--")) {
       game = argv[i];
     } else {
@@ -143,7 +149,8 @@ int RunLint(int argc, char** argv) {
     }
   }
   if (!game) {
-    std::fprintf(stderr, "usage: tsumugi-tool lint [--verbose] GAME\n");
+    std::fprintf(stderr,
+                 "usage: tsumugi-tool lint [--verbose] [--unused] [--format=text|json] GAME\n");
     return 2;
   }
   LintReport report;
@@ -152,8 +159,8 @@ int RunLint(int argc, char** argv) {
     std::fprintf(stderr, "lint: %s\n", error.c_str());
     return 2;
   }
-  std::string text = FormatLintReport(report);
-  if (verbose) text = FormatEncodings(report) + text;
+  std::string text = json ? FormatLintJson(report) : FormatLintReport(report);
+  if (verbose && !json) text = FormatEncodings(report) + text;
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) != 0) return 2;
   return report.errors > 0 ? 1 : 0;

@@ -1,18 +1,18 @@
 #include "lint_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "base/sjis.h"
-#include "script/arguments.h"
 #include "base/text_encoding.h"
+#include "script/arguments.h"
 
 namespace tsumugi {
 
 namespace {
 
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-
 
 std::string_view BeforeUnknownValue(const ByteString& name) {
   return name.view().substr(0, name.view().find(kUnknownValue));
@@ -89,7 +89,10 @@ void LintNameChecker::CheckExpression(const ByteString& text) {
   size_t start = (p[0] == '+' || p[0] == '-') ? 1 : 0;
   size_t end = OperandTokenEnd(p, start);
   if (end == text.size()) {
-    if (end > start && IsDigit(p[start])) return;
+    if (end > start && IsDigit(p[start])) {
+      CheckNumber(p + start, end - start);
+      return;
+    }
     name_.AssignBytes(text.data() + start, end - start);
     CheckIntegerName(name_, start == 1);
     return;
@@ -102,10 +105,45 @@ size_t LintNameChecker::NameEvaluator::ReadOperand(const char* text, int32_t& va
   size_t start = (p[0] == '+' || p[0] == '-') ? 1 : 0;
   size_t end = OperandTokenEnd(p, start);
   value = 0;
-  if (end > start && IsDigit(p[start])) return end;  // a number
+  if (end > start && IsDigit(p[start])) {  // a number
+    checker_.CheckNumber(p + start, end - start);
+    return end;
+  }
   checker_.name_.AssignBytes(text + start, end - start);
   checker_.CheckIntegerName(checker_.name_, start == 1);
   return end;
+}
+
+void LintNameChecker::CheckNumber(const uint8_t* token, size_t length) {
+  std::string_view text(reinterpret_cast<const char*>(token), length);
+  size_t digits = 0;
+  if (length > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+    digits = 2;
+    auto hex = [](uint8_t c) {
+      return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
+    while (digits < length && hex(token[digits])) ++digits;
+  } else {
+    while (digits < length && IsDigit(token[digits])) ++digits;
+  }
+  if (digits == length || text.find(kUnknownValue) != std::string_view::npos) return;
+  name_.AssignBytes(text.data(), text.size());
+  if (!FirstReport(name_)) return;
+  // Letters that look like digits: what the author surely meant.
+  std::string meant(text);
+  for (char& c : meant) {
+    if (c == 'O' || c == 'o') c = '0';
+    if (c == 'l' || c == 'I') c = '1';
+  }
+  bool lookalikes = std::all_of(meant.begin(), meant.end(),
+                                [](char c) { return IsDigit(static_cast<uint8_t>(c)); });
+  if (!lookalikes) meant.clear();
+  std::string message = Quoted(text) + " is read as " +
+                        std::to_string(numbers_.Evaluate(name_.c_str())) +
+                        ": only the digits before " +
+                        Quoted(text.substr(digits, IsLeadByte(token[digits]) ? 2 : 1)) + " count";
+  if (!meant.empty()) message += " (did you mean " + meant + "?)";
+  sink_.Report(LintSeverity::Error, std::move(message), std::move(meant));
 }
 
 void LintNameChecker::CheckIntegerName(const ByteString& name, bool afterSign) {

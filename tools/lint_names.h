@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -30,7 +31,11 @@ class LintNameChecker {
   class Sink {
    public:
     virtual ~Sink() = default;
-    virtual void Report(LintSeverity severity, std::string message) = 0;
+    // `suggestion`: what the written text should be replaced by, or empty.
+    virtual void Report(LintSeverity severity, std::string message, std::string suggestion) = 0;
+    void Report(LintSeverity severity, std::string message) {
+      Report(severity, std::move(message), std::string());
+    }
   };
 
   // What an assignment would store into.
@@ -61,6 +66,8 @@ class LintNameChecker {
   };
 
   void CheckIntegerName(const ByteString& name, bool signOnly);
+  // An operand token that begins with a digit: a number, which ends at its first non-digit.
+  void CheckNumber(const uint8_t* token, size_t length);
   void CheckReference(ByteString& reference);
   // Whether a declared name is `base` followed by a digit.
   bool ArrayDeclared(std::string_view base, bool ints, bool strings) const;
@@ -69,6 +76,7 @@ class LintNameChecker {
   VariableStore& vars_;
   Sink& sink_;
   NameEvaluator evaluator_;
+  ScriptEvaluator numbers_;  // connected to no variables: reads numbers as the engine does
   std::vector<ByteString> reported_;
   ByteString name_;
   ByteString scratch_;

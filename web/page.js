@@ -29,6 +29,7 @@ function progress(text, fraction) {
 
 var Module = {
   canvas,
+  audio: tsumugiAudio,
   noInitialRun: true,
   print: (line) => console.log(line),
   printErr: (line) => {

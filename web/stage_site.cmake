@@ -1,6 +1,7 @@
 # Puts the page's own files beside the program: the page, the demo game with its files.json,
-# the bundled font with its licence, and the npm packages the page loads.
-# cmake -DROOT=... -DSITE=... -DFONT=... -DFONT_LICENCE=... -DNPM_MODULES=... -P stage_site.cmake
+# the bundled font and SoundFont with their licences, and the npm packages the page loads.
+# cmake -DROOT=... -DSITE=... -DFONT=... -DFONT_LICENCE=... -DNPM_MODULES=... -DSOUNDFONT=...
+#       -DSOUNDFONT_LICENCE=... -P stage_site.cmake
 foreach(file index.html page.js page.css audio.js)
   if(EXISTS ${ROOT}/web/${file})
     file(COPY ${ROOT}/web/${file} DESTINATION ${SITE})
@@ -25,8 +26,23 @@ file(WRITE ${SITE}/demo/files.json "${json}\n]\n")
 file(COPY ${FONT} DESTINATION ${SITE}/fonts)
 file(COPY ${FONT_LICENCE} DESTINATION ${SITE}/fonts)
 
-if(EXISTS ${NPM_MODULES}/js-synthesizer/dist/js-synthesizer.min.js)
-  file(COPY ${NPM_MODULES}/js-synthesizer/dist/js-synthesizer.min.js
-            ${NPM_MODULES}/js-synthesizer/externals/libfluidsynth-2.3.0.js
+# Without a SoundFont the page plays without MIDI music.
+get_filename_component(SOUNDFONT_NAME ${SOUNDFONT} NAME)
+if(EXISTS ${SOUNDFONT})
+  file(COPY ${SOUNDFONT} DESTINATION ${SITE}/sf2)
+  file(RENAME ${SITE}/sf2/${SOUNDFONT_NAME} ${SITE}/sf2/gm.sf2)
+  if(EXISTS ${SOUNDFONT_LICENCE})
+    file(COPY ${SOUNDFONT_LICENCE} DESTINATION ${SITE}/sf2)
+  endif()
+endif()
+
+# js-synthesizer runs on the page's AudioWorklet: FluidSynth and the worklet's side there, the
+# page's side on the page.
+set(SYNTH ${NPM_MODULES}/js-synthesizer)
+if(EXISTS ${SYNTH}/dist/js-synthesizer.min.js)
+  file(COPY ${SYNTH}/dist/js-synthesizer.min.js ${SYNTH}/dist/js-synthesizer.worklet.min.js
+            ${SYNTH}/externals/libfluidsynth-2.3.0.js ${SYNTH}/externals/LICENSE.fluidsynth.txt
+            ${SYNTH}/LICENSE
        DESTINATION ${SITE}/lib)
+  file(RENAME ${SITE}/lib/LICENSE ${SITE}/lib/LICENSE.js-synthesizer.txt)
 endif()

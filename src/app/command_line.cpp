@@ -41,6 +41,8 @@ const char* CommandLineUsage() {
          "  --load SAVE                 load a save's variables before the game starts\n"
          "  --soundfont FILE            General MIDI SoundFont for the synthesizer\n"
          "  --midi-port PORT            send MIDI to an ALSA sequencer port instead\n"
+         "  --plugin-folder DIR         load native picture plug-ins (*.spi) from DIR, which\n"
+         "                              must lie outside the game folder\n"
          "  --version                   print the version and stop\n"
          "  --help, -h                  print this list and stop\n"
          "Without GAME the demo game is played.\n";
@@ -125,6 +127,9 @@ bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     } else if (arg == "--midi-port") {
       if (!value(v)) return false;
       out.midiPort = v;
+    } else if (arg == "--plugin-folder") {
+      if (!value(v)) return false;
+      out.pluginFolder = v;
     } else if (arg == "--help" || arg == "-h") {
       out.showHelp = true;
     } else if (arg == "--version") {

@@ -32,6 +32,7 @@ struct CommandLine {
   std::string recordFile;
   std::string soundFont;
   std::string midiPort;
+  std::string pluginFolder;  // native picture plug-ins; empty: none are loaded
   bool showHelp = false;     // --help: print the usage on stdout and stop
   bool showVersion = false;  // --version: print the version on stdout and stop
   // --start, --set and --load as ("start" | "set" | "load", value), in command-line order.

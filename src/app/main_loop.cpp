@@ -196,8 +196,16 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
         if (comforts) comforts->BeforeTick();
         InterpreterTick(e);
         if (comforts) comforts->AfterTick();
+        state.ticksInStep = e.interp.timer.stepBoundary ? 0 : state.ticksInStep + 1;
       }
       state.due = frame.lastTickTime + frame.framePeriod;
+      // A step that never ends (a loop without a step end) would keep the virtual clock still,
+      // so that no scripted event and no --until ever came: every so many ticks it is given one
+      // millisecond, always after the same count, so headless runs stay exact.
+      if (state.ticksInStep >= kStepTickBudget) {
+        state.ticksInStep = 0;
+        if (state.due == frame.lastTickTime) ++state.due;
+      }
       state.waiting = true;
     }
     // One pass without comforts in use; while the game is paused or a note is shown, passes

@@ -18,14 +18,20 @@ int RunApplication(Engine& e);
 int32_t Init(Engine& e, int& exitStatus);
 // Leaves full screen and releases the single-instance lock.
 void Shutdown(Engine& e);
+// The ticks (each one scenario line while dispatching) one step may run before the main loop
+// lets one millisecond pass: far beyond any real game's step, small enough that a step which
+// never ends still lets headless time and scripted input go on.
+constexpr uint32_t kStepTickBudget = 1000000;
+
 // Where the main loop stands between two calls of RunMainLoop, and the player's comforts over
 // the game (none: the bare game, as tests play it).
 struct MainLoopState {
   MainLoopState();
   ~MainLoopState();
   bool started = false;
-  bool waiting = false;  // the tick ran; its wait for the frame period is not over
-  uint32_t due = 0;      // the tick's deadline on the scenario's clock
+  bool waiting = false;      // the tick ran; its wait for the frame period is not over
+  uint32_t due = 0;          // the tick's deadline on the scenario's clock
+  uint32_t ticksInStep = 0;  // ticks since the last step end (see kStepTickBudget)
   Comforts* comforts = nullptr;
   std::unique_ptr<Comforts> ownedComforts;  // the ones StartApplication made
 };

@@ -86,12 +86,11 @@ bool LoadSettingsAndScenario(Engine& e) {
   e.random.Seed(e.options.hasSeed ? e.options.seed : e.Now());
 
   ReadFolderSettings(*e.platform.files, e.settings);
-  // Plug-ins are loaded from the folder only when a picture is decoded.
+  // Plug-ins are loaded only when a picture is decoded.
   PictureServices pictures;
   pictures.files = e.platform.files;
   pictures.codecs = e.platform.codecs;
   pictures.plugins = e.platform.plugins;
-  pictures.spiFolder = e.settings.spiFolder;
   e.gfx.imageCache->SetServices(pictures);
   e.gfx.imageCache->SetCapacity(2);
 

@@ -16,6 +16,13 @@ namespace {
 constexpr int32_t kLargestArray = 1000000;
 constexpr int32_t kLargestOffscreenTable = 1024;
 
+// The rest of a declaration line once the store is full is left out, with one script error.
+bool RoomForMore(Engine& e) {
+  if (!e.vars.Full()) return true;
+  e.ReportScriptError(msg::kTooManyVariables);
+  return false;
+}
+
 void Declare(Engine& e, bool integer) {
   ArgumentReader& args = e.Args();
   for (;;) {
@@ -23,6 +30,7 @@ void Declare(Engine& e, bool integer) {
     if (name.empty()) return;
     const char* bracket = FindFirstByte(name.c_str(), '[');
     if (!bracket) {
+      if (!RoomForMore(e)) return;
       integer ? e.vars.DeclareInt(name) : e.vars.DeclareString(name);
       continue;
     }
@@ -32,6 +40,7 @@ void Declare(Engine& e, bool integer) {
     int32_t n = e.interp.evaluator.Evaluate(count.c_str());
     if (n > kLargestArray) n = kLargestArray;
     for (int32_t i = 0; i < n; ++i) {
+      if (!RoomForMore(e)) return;
       ByteString element(name.c_str(), baseLength);
       element.AppendInt(i);
       integer ? e.vars.DeclareInt(element) : e.vars.DeclareString(element);

@@ -123,6 +123,10 @@ bool CommandSub(Engine& e) {
   SUBSTACKDATA record;
   record.file = e.program.CurrentFileKey();
   record.line = e.program.CurrentLineNumber();
+  if (!HasRoomFor(e.interp.subroutines, record)) {
+    e.ReportScriptError(msg::kSubroutineTooDeep);
+    return false;
+  }
   e.interp.subroutines.Push(record);
   if (!PerformJump(e, target)) {
     e.ReportScriptError(msg::kSubFailed);

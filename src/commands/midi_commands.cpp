@@ -20,7 +20,7 @@ bool CommandMid(Engine& e) {
   ByteString path;
   // Songs, like pictures, may be shipped packed or under the ".dpa" name.
   if (MediaFilePath(name, e.settings.dataPath, ".mid", path)) {
-    ReadResourceFile(*e.platform.files, path, file);
+    ReadResourceFile(*e.platform.files, path, file, MidiPlayer::kMaxFileSize);
   }
   bool loop = args.IntArgument() != 0;
   if (!player) return true;

@@ -71,6 +71,10 @@ bool CallHook(Engine& e, int32_t k) {
   record.line = e.program.CurrentLineNumber();
   record.resumeText = 1;
   record.text = in.currentLine;
+  if (!HasRoomFor(in.subroutines, record)) {
+    e.ReportScriptError(msg::kSubroutineTooDeep);
+    return false;
+  }
   in.subroutines.Push(record);
   const ByteString target(e.text.escapeHooks[k]);
   // The same words as .sub takes.
@@ -149,6 +153,10 @@ bool ShowTextStep(Engine& e) {
     case '\\':
       break;
     default: {
+      if (e.settings.wordWrap && t.window.WrapBeforeWord(p)) {
+        line.DropFront(1);
+        return true;
+      }
       uint16_t code = 0;
       size_t length = NextSjisChar(p, code);
       DrawCharacter(e, p, length, delay);

@@ -22,9 +22,7 @@ bool DecodePicture(const PictureServices& services, const ByteString& path, cons
   if (DecodeK16(data, size, out)) return true;
   if (services.codecs && DecodePng(*services.codecs, data, size, out)) return true;
   if (services.codecs && DecodeGif(*services.codecs, data, size, out)) return true;
-  if (services.plugins && services.files &&
-      DecodeWithPlugins(*services.plugins, *services.files, services.spiFolder, path, data, size,
-                        out)) {
+  if (services.plugins && DecodeWithPlugins(*services.plugins, path, data, size, out)) {
     return true;
   }
   return DecodeSystemPicture(services.codecs, data, size, out);

@@ -1,5 +1,5 @@
 // The picture decoders behind Surface::LoadImage, in the order it tries them: BMP, K16Image,
-// PNG, GIF, picture plug-ins from the SpiFolder, and the system picture loader's place (JPEG,
+// PNG, GIF, the player's picture plug-ins, and the system picture loader's place (JPEG,
 // and BMPs the first decoder leaves, such as top-down ones). Each works on the whole file in
 // memory and re-creates the Surface at the picture's size; a decoder that fails after
 // re-creating it leaves it so. Every read is bounded by the file.
@@ -21,8 +21,11 @@ struct PictureServices {
   FileSystem* files = nullptr;
   ImageCodecs* codecs = nullptr;
   PluginLoader* plugins = nullptr;
-  ByteString spiFolder;  // plug-in folder, already normalised; empty: no plug-ins
 };
+
+// The largest picture file read: the largest picture the decoders make (kMaxPicturePixels) as
+// an uncompressed 32-bit BMP, with room for its headers and colour table.
+constexpr size_t kMaxPictureFileSize = kMaxPicturePixels * 4 + (size_t{1} << 20);
 
 // "BM": a 32-bit file becomes pixels and an AlphaPlane from its blue, green, red, alpha bytes;
 // every other one goes through the DIB conversion. Top-down files are refused.
@@ -33,9 +36,9 @@ bool DecodeK16(const uint8_t* data, size_t size, Surface& out);
 bool DecodePng(ImageCodecs& codecs, const uint8_t* data, size_t size, Surface& out);
 // "GIF87a" or "GIF89a": the first image, no AlphaPlane.
 bool DecodeGif(ImageCodecs& codecs, const uint8_t* data, size_t size, Surface& out);
-// The first plug-in of the folder that says it reads the file decodes it.
-bool DecodeWithPlugins(PluginLoader& plugins, FileSystem& files, const ByteString& spiFolder,
-                       const ByteString& path, const uint8_t* data, size_t size, Surface& out);
+// The first plug-in that says it reads the file decodes it.
+bool DecodeWithPlugins(PluginLoader& plugins, const ByteString& path, const uint8_t* data,
+                       size_t size, Surface& out);
 // What the system's picture loader read: JPEG, GIF without the version check, and BMP
 // (top-down ones too) without alpha.
 bool DecodeSystemPicture(ImageCodecs* codecs, const uint8_t* data, size_t size, Surface& out);

@@ -15,18 +15,18 @@ bool CreateEmpty(FileSystem& files, const ByteString& name) {
 
 }  // namespace
 
-int32_t PlainFile::Open(const ByteString& name, int32_t mode) {
+int32_t PlainFile::Open(const ByteString& name, int32_t mode, size_t maxSize) {
   Close();
   bool read = mode == kOpenReadText || mode == kOpenRead;
   bool write = mode == kOpenWriteText || mode == kOpenWrite;
   bool append = mode == kOpenAppendText || mode == kOpenAppend;
   if (!read && !write && !append) return 0;
   contents_.Resize(0);
-  if (read && !files_.ReadFile(name, contents_)) return 0;
+  if (read && !files_.ReadFileUpTo(name, maxSize, contents_)) return 0;
   if (write && !CreateEmpty(files_, name)) return 0;
   if (append) {
     if (files_.Classify(name) == PathKind::File) {
-      if (!files_.ReadFile(name, contents_)) return 0;
+      if (!files_.ReadFileUpTo(name, maxSize, contents_)) return 0;
     } else if (!CreateEmpty(files_, name)) {
       return 0;
     }
@@ -39,6 +39,13 @@ int32_t PlainFile::Open(const ByteString& name, int32_t mode) {
   position_ = 0;
   name_ = name;
   return 1;
+}
+
+void PlainFile::TakeContents(ByteBuffer& out) {
+  out = std::move(contents_);
+  contents_ = ByteBuffer();
+  dirty_ = false;
+  Close();
 }
 
 void PlainFile::Close() {

@@ -30,8 +30,11 @@ class PlainFile {
   PlainFile& operator=(const PlainFile&) = delete;
   ~PlainFile() { Close(); }
 
-  // 1 on success, 0 on failure (also for a mode not listed above). Closes an open file first.
-  int32_t Open(const ByteString& name, int32_t mode);
+  // 1 on success, 0 on failure (also for a mode not listed above, or a file to be read that is
+  // larger than maxSize). Closes an open file first.
+  int32_t Open(const ByteString& name, int32_t mode, size_t maxSize = SIZE_MAX);
+  // Hands over the whole contents without a copy and closes the file unwritten.
+  void TakeContents(ByteBuffer& out);
   void Close();
   bool IsOpen() const { return open_; }
   const ByteString& Name() const { return name_; }

@@ -6,15 +6,19 @@ namespace tsumugi {
 
 namespace {
 
+// Rows and widths of 32-bit points span up to 2^32 each, so their product needs more than 64
+// bits.
+__extension__ using Wide = __int128;
+
 // ceil(num / den) for den > 0, exact.
-int64_t CeilDiv(int64_t num, int64_t den) {
-  int64_t q = num / den;
+Wide CeilDiv(Wide num, Wide den) {
+  Wide q = num / den;
   if (num % den != 0 && num > 0) ++q;
   return q;
 }
 
-int32_t ClampToInt32(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+int32_t ClampToInt32(Wide v) {
+  return static_cast<int32_t>(std::clamp<Wide>(v, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace
@@ -41,8 +45,9 @@ void PolygonRegion::Build(const Point* points, size_t count, const Rect& clip) {
       const Point& upper = down ? a : b;
       const Point& lower = down ? b : a;
       if (y < upper.y || y >= lower.y) continue;
-      int64_t num = static_cast<int64_t>(y - upper.y) * (static_cast<int64_t>(lower.x) - upper.x);
-      int64_t den = static_cast<int64_t>(lower.y) - upper.y;
+      Wide num =
+          Wide{static_cast<int64_t>(y) - upper.y} * (static_cast<int64_t>(lower.x) - upper.x);
+      Wide den = static_cast<int64_t>(lower.y) - upper.y;
       crossings_.push_back({ClampToInt32(upper.x + CeilDiv(num, den)), down ? 1 : -1});
     }
     std::sort(crossings_.begin(), crossings_.end(),

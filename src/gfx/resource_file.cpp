@@ -26,10 +26,12 @@ void ResourceFile::Reset() {
   position_ = 0;
 }
 
-int32_t ResourceFile::Open(const ByteString& name, int32_t mode) {
+int32_t ResourceFile::Open(const ByteString& name, int32_t mode, size_t maxSize) {
   Reset();
   auto file = std::make_unique<PlainFile>(files_);
-  if (!file->Open(name, mode) && !file->Open(PackedFileName(name), mode)) return 0;
+  if (!file->Open(name, mode, maxSize) && !file->Open(PackedFileName(name), mode, maxSize)) {
+    return 0;
+  }
   file_ = std::move(file);
   name_ = name;
 
@@ -40,11 +42,8 @@ int32_t ResourceFile::Open(const ByteString& name, int32_t mode) {
   if (!IsPackedFile(header, got)) return 1;
 
   ByteBuffer packed;
-  packed.Resize(static_cast<size_t>(file_->Size()));
-  if (packed.size() && !file_->Read(packed.data(), packed.size())) {
-    Reset();
-    return 0;
-  }
+  file_->TakeContents(packed);
+  file_.reset();
   if (!UnpackPackedFile(packed.data(), packed.size(), data_)) {
     Reset();
     return 0;
@@ -102,17 +101,22 @@ int32_t ResourceFile::Seek(int32_t offset, int32_t origin) {
   return 1;
 }
 
-bool ReadResourceFile(FileSystem& files, const ByteString& name, ByteBuffer& out) {
+void ResourceFile::TakeContents(ByteBuffer& out) {
+  if (storage_ == kMemory) {
+    out = std::move(data_);
+  } else if (file_) {
+    file_->TakeContents(out);
+  } else {
+    out = ByteBuffer();
+  }
+  Reset();
+}
+
+bool ReadResourceFile(FileSystem& files, const ByteString& name, ByteBuffer& out, size_t maxSize) {
   out.Resize(0);
   ResourceFile file(files);
-  if (!file.Open(name, kOpenRead)) return false;
-  int64_t size = file.Size();
-  if (size <= 0) return size == 0;
-  out.Resize(static_cast<size_t>(size));
-  if (!file.Read(out.data(), out.size())) {
-    out.Free();
-    return false;
-  }
+  if (!file.Open(name, kOpenRead, maxSize)) return false;
+  file.TakeContents(out);
   return true;
 }
 

@@ -23,7 +23,8 @@ class ResourceFile {
 
   // 1 when the file (or its ".dpa" form) was opened, 0 otherwise. A packed file whose data is
   // damaged does not open.
-  int32_t Open(const ByteString& name, int32_t mode);
+  // A file larger than maxSize (before unpacking) does not open.
+  int32_t Open(const ByteString& name, int32_t mode, size_t maxSize = SIZE_MAX);
   char* ReadLine(char* buffer, int32_t n);
   // Memory storage copies what lies between the position and the end, advances by that much
   // and gives 1 only when all `length` bytes were there.
@@ -34,6 +35,8 @@ class ResourceFile {
   int64_t Size() const;
   int32_t Seek(int32_t offset, int32_t origin);
   void Reset();
+  // The whole (unpacked) contents, handed over without a copy; the file is then closed.
+  void TakeContents(ByteBuffer& out);
 
   bool IsPacked() const { return storage_ == kMemory; }
   const ByteString& Name() const { return name_; }
@@ -53,7 +56,9 @@ class ResourceFile {
 // trail byte of a double-byte character) and ".dpa" appended.
 ByteString PackedFileName(const ByteString& name);
 
-// Reads a whole game file as every loader does: open in mode 3, ask the size, read it at once.
-bool ReadResourceFile(FileSystem& files, const ByteString& name, ByteBuffer& out);
+// Reads a whole game file as every loader does (open in mode 3, take it at once), refusing one
+// larger than maxSize before it is read. The file is held in memory once.
+bool ReadResourceFile(FileSystem& files, const ByteString& name, ByteBuffer& out,
+                      size_t maxSize = SIZE_MAX);
 
 }  // namespace tsumugi

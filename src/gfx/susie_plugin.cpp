@@ -1,4 +1,4 @@
-// Picture plug-ins: the first library of the SpiFolder that says it reads the file decodes it
+// Picture plug-ins: the first of the player's plug-ins that says it reads the file decodes it
 // into a DIB, which is then drawn like a BMP.
 #include <algorithm>
 #include <cstring>
@@ -15,14 +15,6 @@ namespace {
 constexpr size_t kMinPluginBuffer = 2048;
 // Flag value for "the buffer holds the file", as the plug-in convention has it.
 constexpr uint32_t kInputInMemory = 1;
-
-bool IsPluginName(const FolderEntry& entry) {
-  const ByteString& name = entry.name;
-  if (entry.isFolder || name.size() < 4) return false;
-  ByteString suffix(name.data() + name.size() - 4, 4);
-  suffix.LowercaseAscii();
-  return suffix == ".spi";
-}
 
 int32_t ReadI32(const uint8_t* p) {
   return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
@@ -47,22 +39,15 @@ bool StorePluginPicture(const PluginPicture& picture, Surface& out) {
 
 }  // namespace
 
-bool DecodeWithPlugins(PluginLoader& plugins, FileSystem& files, const ByteString& spiFolder,
-                       const ByteString& path, const uint8_t* data, size_t size, Surface& out) {
-  // An empty folder would search the root of the drive; nothing should be loaded from there.
-  if (spiFolder.empty()) return false;
-  std::vector<FolderEntry> entries;
-  if (!files.ListFolder(spiFolder, entries)) return false;
+bool DecodeWithPlugins(PluginLoader& plugins, const ByteString& path, const uint8_t* data,
+                       size_t size, Surface& out) {
+  if (plugins.Count() == 0) return false;
   std::vector<uint8_t> buffer(size < kMinPluginBuffer ? size + kMinPluginBuffer : size, 0);
   if (size) std::memcpy(buffer.data(), data, size);
 
   std::unique_ptr<PictureLibrary> chosen;
-  for (const FolderEntry& entry : entries) {
-    if (!IsPluginName(entry)) continue;
-    ByteString libraryPath = spiFolder;
-    libraryPath.Append("\\");
-    libraryPath.Append(entry.name);
-    std::unique_ptr<PictureLibrary> library = plugins.Load(libraryPath);
+  for (size_t i = 0; i < plugins.Count(); ++i) {
+    std::unique_ptr<PictureLibrary> library = plugins.Load(i);
     if (library && library->HasExport("IsSupported") &&
         library->IsSupported(path, buffer.data()) != 0) {
       chosen = std::move(library);

@@ -41,6 +41,8 @@ class MidiPlayer : public MidiTimer {
 
   // Stops, then builds the sequence from a whole file. An empty buffer (the file could not be
   // read, or is empty) keeps the previous sequence; a damaged file leaves none.
+  // The largest MIDI file read: real ones take kilobytes.
+  static constexpr size_t kMaxFileSize = size_t{16} << 20;
   bool Load(const uint8_t* data, size_t size);
   bool Load(const ByteBuffer& file) { return Load(file.data(), file.size()); }
   // Starts the loaded sequence from its beginning; false if none is loaded.

@@ -68,11 +68,15 @@ class PictureLibrary {
                              PluginPicture& out) = 0;
 };
 
+// The plug-ins of the folder the player chose, never one the game names: a plug-in is native
+// code, and a game folder comes from anywhere.
 class PluginLoader {
  public:
   virtual ~PluginLoader() = default;
-  // Loads the library at an engine path; null when it cannot be loaded.
-  virtual std::unique_ptr<PictureLibrary> Load(const ByteString& path) = 0;
+  // How many plug-ins there are; they are asked in the order 0, 1 ...
+  virtual size_t Count() const = 0;
+  // Loads plug-in `index`; null when it cannot be loaded.
+  virtual std::unique_ptr<PictureLibrary> Load(size_t index) = 0;
 };
 
 }  // namespace tsumugi

@@ -55,6 +55,15 @@ struct FolderEntry {
   uint64_t size = 0;  // of a file, where the listing tells it; 0 otherwise
 };
 
+// What tells two files or folders apart however they are reached (on POSIX, device and inode).
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator<(const FileIdentity& o) const {
+    return device != o.device ? device < o.device : inode < o.inode;
+  }
+};
+
 // Files and folders under Windows path rules: "\" separates, each component is matched ignoring
 // ASCII case, relative paths start at the working directory. Names cross the edge as CP932.
 class FileSystem {
@@ -68,6 +77,19 @@ class FileSystem {
   virtual bool SetWorkingDirectory(const ByteString& path) = 0;
   // Writes the file so that it is either the old or the new content after any crash.
   virtual bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) = 0;
+  // ReadFile for a file of at most `maxSize` bytes: a larger one is refused before it is read.
+  virtual bool ReadFileUpTo(const ByteString& path, size_t maxSize, ByteBuffer& out) {
+    if (!ReadFile(path, out)) return false;
+    if (out.size() <= maxSize) return true;
+    out.Free();
+    return false;
+  }
+  // The identity of the file or folder at `path`; false when it has none (or is missing).
+  virtual bool Identify(const ByteString& path, FileIdentity& out) {
+    (void)path;
+    (void)out;
+    return false;
+  }
   // The file for reading in pieces (media files); null if it cannot be opened. Without a
   // streaming implementation the whole file is read into memory.
   virtual std::unique_ptr<ReadStream> OpenForReading(const ByteString& path) {

@@ -1,7 +1,7 @@
 /* The C interface of a native picture plug-in.
  *
- * A plug-in is a shared library whose file name ends in ".spi", placed in the folder named by
- * the Path key of the [SPI] section of the game's settings. It exports these three functions
+ * A plug-in is a shared library whose file name ends in ".spi", placed in the folder the player
+ * names with --plugin-folder (never one inside the game folder). It exports these three functions
  * with C linkage and default visibility (build it with -fPIC -shared and mark them SPI_EXPORT):
  *
  *   IsSupported     does the plug-in read this picture?

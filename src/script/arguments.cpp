@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "base/integer_arithmetic.h"
+#include "base/messages.h"
 #include "base/sjis.h"
 #include "script/expression_evaluator.h"
 #include "script/scenario_program.h"
@@ -89,41 +91,89 @@ void NextArgument(ByteString& argument, ByteString& currentLine) {
   currentLine.Clear();
 }
 
-void ReplaceVariableRefs(ByteString& text,
+bool ReplaceVariableRefs(ByteString& text,
                          const std::function<void(const char*, size_t, ByteString&)>& value) {
   // Most texts hold no reference at all: leave before setting anything up.
-  if (FindFirstByte(text.c_str(), ']') == nullptr) return;
+  if (FindFirstByte(text.c_str(), ']') == nullptr) return true;
+  // Each "]" of the original text, found by one pass over it, pairs with the last "[" before it
+  // in the text as expanded so far (values included), read as characters from the start. That
+  // text is built once in `out`, with the open "[" positions on a stack, so every byte is read
+  // a bounded number of times however deep the references nest.
+  const char* source = text.c_str();
+  const size_t size = text.size();
+  ByteString out;
   ByteString replacement;
-  ByteString expanded;
-  size_t p = 0;
-  while (p < text.size()) {
-    const char* base = text.c_str();
-    const char* close = FindFirstByte(base + p, ']');
-    if (close == nullptr) return;
-    // The "[" search starts over from the beginning, so nested references resolve inside out
-    // and a "[" brought in by an earlier value can pair with a later "]".
-    const char* open = FindLastByteBefore(base, close, '[');
-    if (open == nullptr) {
-      p = static_cast<size_t>(close - base) + 1;
+  std::vector<size_t> opens;
+  size_t parsed = 0;          // where the next character of `out` starts
+  bool parseStopped = false;  // a 0x00 in `out` ends the search for "["
+  size_t stopAt = 0;
+  // Reads the characters of `out` up to its end, `next` being the byte that follows it.
+  auto parseOut = [&](uint8_t next) {
+    while (!parseStopped && parsed < out.size()) {
+      uint8_t b = out[parsed];
+      if (b == 0) {
+        parseStopped = true;
+        stopAt = parsed;
+        break;
+      }
+      if (b == '[') opens.push_back(parsed);
+      if (IsLeadByte(b)) {
+        uint8_t trail = parsed + 1 < out.size() ? out[parsed + 1] : next;
+        if (trail == 0) {
+          parseStopped = true;
+          stopAt = parsed;
+          break;
+        }
+        parsed += 2;
+      } else {
+        parsed += 1;
+      }
+    }
+  };
+  size_t p = 0;  // the pass over the original text for "]"
+  size_t copied = 0;
+  for (;;) {
+    const char* close = FindFirstByte(source + p, ']');
+    if (close == nullptr) break;
+    size_t closeAt = static_cast<size_t>(close - source);
+    out.Append(source + copied, closeAt - copied);
+    copied = closeAt + 1;
+    p = closeAt + 1;
+    parseOut(']');
+    if (opens.empty()) {
+      out.AppendByte(']');
       continue;
     }
-    size_t openAt = static_cast<size_t>(open - base);
-    size_t closeAt = static_cast<size_t>(close - base);
-    value(open + 1, closeAt - openAt - 1, replacement);
-    expanded.AssignBytes(base, openAt);
-    expanded.Append(replacement);
-    expanded.Append(base + closeAt + 1, text.size() - closeAt - 1);
-    text.AssignBytes(expanded.data(), expanded.size());
-    p = openAt + replacement.size();
+    size_t openAt = opens.back();
+    opens.pop_back();
+    value(out.c_str() + openAt + 1, out.size() - openAt - 1, replacement);
+    out.Truncate(openAt);
+    if (openAt > kMaxExpandedLine || replacement.size() > kMaxExpandedLine - openAt) {
+      text.Clear();
+      return false;
+    }
+    out.Append(replacement);
+    // The text from the "[" on is new: it is read again from there.
+    parsed = openAt;
+    if (parseStopped && stopAt >= openAt) parseStopped = false;
   }
+  if (out.size() > kMaxExpandedLine || size - copied > kMaxExpandedLine - out.size()) {
+    text.Clear();
+    return false;
+  }
+  out.Append(source + copied, size - copied);
+  text = std::move(out);
+  return true;
 }
 
 void ExpandVariableRefs(ByteString& text, ScriptEvaluator& evaluator) {
   if (FindFirstByte(text.c_str(), ']') == nullptr) return;
   ByteString scratch;
-  ReplaceVariableRefs(text, [&](const char* reference, size_t length, ByteString& value) {
-    ReferenceValue(reference, length, evaluator, scratch, value);
-  });
+  bool fits =
+      ReplaceVariableRefs(text, [&](const char* reference, size_t length, ByteString& value) {
+        ReferenceValue(reference, length, evaluator, scratch, value);
+      });
+  if (!fits && evaluator.Errors()) evaluator.Errors()->ReportScriptError(msg::kExpandedLineTooLong);
 }
 
 const ByteString& ArgumentReader::Next() {

@@ -12,15 +12,21 @@ namespace tsumugi {
 
 class ScriptEvaluator;
 
+// The longest text a reference expansion may make: far beyond any real line, and the bound of
+// every string value a scenario builds, since each comes from an expanded argument.
+constexpr size_t kMaxExpandedLine = size_t{1} << 20;
+
 // The next raw argument, without substitution.
 void NextArgument(ByteString& argument, ByteString& currentLine);
-// Replaces every bracketed variable reference in the text, innermost first.
+// Replaces every bracketed variable reference in the text, innermost first. A text that would
+// grow beyond kMaxExpandedLine becomes empty, with a script error.
 void ExpandVariableRefs(ByteString& text, ScriptEvaluator& evaluator);
 // The scan behind it: each "]" pairs with the last "[" before it (searched from the text's start),
 // and `value` turns the reference between them into the text that replaces the brackets.
-void ReplaceVariableRefs(ByteString& text,
-                         const std::function<void(const char* reference, size_t length,
-                                                  ByteString& value)>& value);
+// False, the text emptied, when it would grow beyond kMaxExpandedLine.
+bool ReplaceVariableRefs(
+    ByteString& text,
+    const std::function<void(const char* reference, size_t length, ByteString& value)>& value);
 
 class ArgumentReader {
  public:

@@ -274,6 +274,7 @@ void ScenarioProgram::Clear() {
   currentFileKey_.Clear();
   currentLineNumber_ = 0;
   utf8Sources_.clear();
+  replacedLabels_.clear();
   ForgetLineEnds();
 }
 
@@ -285,10 +286,13 @@ void ScenarioProgram::ForgetLineEnds() {
   walks_.clear();
 }
 
-void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& folder) {
+void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& folder,
+                                           std::set<FileIdentity>& walked) {
   ByteString path(folder);
   if (!EndsWithBackslash(path)) path.AppendByte('\\');
   if (path.size() > kMaxPathLength) return;
+  FileIdentity identity;
+  if (files.Identify(path, identity) && !walked.insert(identity).second) return;
   std::vector<FolderEntry> entries;
   if (!files.ListFolder(path, entries)) return;
   for (const FolderEntry& entry : entries) {
@@ -297,7 +301,7 @@ void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& 
     ByteString full(path);
     full.Append(entry.name);
     if (entry.isFolder) {
-      CollectScenarioFiles(files, full);
+      CollectScenarioFiles(files, full, walked);
       continue;
     }
     const char* dot = FindLastByte(entry.name.c_str(), '.');
@@ -319,7 +323,8 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
   extension_ = extension;
   extension_.LowercaseAscii();
   fileList_.reserve(256);
-  CollectScenarioFiles(files, folder_);
+  std::set<FileIdentity> walked;
+  CollectScenarioFiles(files, folder_, walked);
   // Every listed path begins with the folder and one "\"; the key is the rest without the
   // extension, which the name ends with since it matched.
   size_t prefix = folder_.size();
@@ -331,7 +336,7 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
   code_.Reserve(static_cast<size_t>(listedBytes_ + listedBytes_ / 16 + 64));
   ByteBuffer source;  // one buffer for every file, so that it stays in the cache
   for (const ByteString& path : fileList_) {
-    if (!files.ReadFile(path, source)) continue;
+    if (!files.ReadFileUpTo(path, kMaxScenarioFileSize, source)) continue;
     if (path.size() < prefix + extension_.size()) continue;
     ByteString key(path.data() + prefix, path.size() - prefix - extension_.size());
     key.LowercaseAscii();
@@ -363,6 +368,7 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
   int32_t lineNumber = 0;
   bool lineFeed = false;
   for (; p < end; ++lineNumber) {
+    const uint8_t* lineStart = p;
     size_t spaces = 0;
     while (p < end) {
       uint8_t c = *p;
@@ -399,13 +405,19 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
       }
       case ':': {
         // The label text is gathered where the line's 0x00 goes, then replaced by it.
+        auto column = static_cast<int32_t>(p - lineStart) + 1;
         uint8_t* text = o;
         p = CopyLineText(p + 1, end, text, lineFeed);
         ByteString key(fileKey);
         key.AppendByte(':');
         key.Append(reinterpret_cast<const char*>(o), static_cast<size_t>(text - o));
-        labels_.insert_or_assign(std::move(key),
-                                 LabelEntry{lineNumber, static_cast<uint32_t>(start + (o - base))});
+        LabelEntry entry{lineNumber, static_cast<uint32_t>(start + (o - base))};
+        // The later definition wins; the one it replaces is noted for lint.
+        auto [label, added] = labels_.try_emplace(std::move(key), entry);
+        if (!added) {
+          replacedLabels_.push_back({label->first, label->second.line, lineNumber, column});
+          label->second = entry;
+        }
         *o++ = 0x00;
         break;
       }
@@ -430,7 +442,7 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
 
 bool ScenarioProgram::LoadCompiledFile(FileSystem& files, const ByteString& path) {
   ByteBuffer bytes;
-  if (!files.ReadFile(path, bytes)) return false;
+  if (!files.ReadFileUpTo(path, kMaxCompiledScenarioSize, bytes)) return false;
   return LoadCompiledBytes(bytes.data(), bytes.size());
 }
 

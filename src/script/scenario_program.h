@@ -4,19 +4,24 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "base/byte_buffer.h"
 #include "base/byte_string.h"
+#include "platform/platform.h"
 #include "script/source_encoding.h"
 
 namespace tsumugi {
 
-class FileSystem;
-
 constexpr uint8_t kArgumentSeparator = 0x02;
 constexpr uint8_t kFileEndMark = 0x01;
+// The largest scenario file and compiled scenario read; the biggest real games have a few
+// megabytes of scenario in all.
+constexpr size_t kMaxScenarioFileSize = size_t{64} << 20;
+constexpr size_t kMaxCompiledScenarioSize = size_t{256} << 20;
 
 struct LabelEntry {
   int32_t line = 0;     // 0-based line of the label within its file; 0 for a file start
@@ -24,6 +29,14 @@ struct LabelEntry {
 };
 
 using LabelIndex = std::map<ByteString, LabelEntry, ByteStringLess>;
+
+// A label defined again in its file: the later definition took its place in the index.
+struct ReplacedLabel {
+  ByteString key;      // file key, ":" and the label
+  int32_t line = 0;    // 0-based line of the definition replaced
+  int32_t by = 0;      // 0-based line of the one that replaced it
+  int32_t column = 0;  // 1-based column of the replacing definition's ":"
+};
 
 class ScenarioProgram {
  public:
@@ -55,6 +68,8 @@ class ScenarioProgram {
   size_t ReadPosition() const { return readPosition_; }
   // The files CompileFolder read as UTF-8 and converted, in the order it compiled them.
   const std::vector<Utf8Source>& Utf8Sources() const { return utf8Sources_; }
+  // The labels compiling replaced, in the order it met them; none for a precompiled program.
+  const std::vector<ReplacedLabel>& ReplacedLabels() const { return replacedLabels_; }
 
   // Compiles one file's source bytes into the program under the key; used by CompileFolder and
   // by tests.
@@ -64,7 +79,9 @@ class ScenarioProgram {
 
  private:
   // Appends every file below the folder whose extension matches, depth first in listing order.
-  void CollectScenarioFiles(FileSystem& files, const ByteString& folder);
+  // Folders already walked are skipped, so that links back into them (a -> .) end the walk.
+  void CollectScenarioFiles(FileSystem& files, const ByteString& folder,
+                            std::set<FileIdentity>& walked);
   // Where the walk of lines from `start` may go: the first line end at or after it and the
   // first line end after which the walk has to stop (the code's end or a file's end mark).
   struct LineWalk {
@@ -83,6 +100,7 @@ class ScenarioProgram {
   ByteString currentFileKey_;
   int32_t currentLineNumber_ = 0;
   std::vector<Utf8Source> utf8Sources_;
+  std::vector<ReplacedLabel> replacedLabels_;
   uint64_t listedBytes_ = 0;  // the sizes of the files in the list, as far as the listing told
   // Built on the first jump by line count, so that a count becomes an index: the offset of every
   // line's 0x00, the indexes of those after which no line follows, and each jump start's walk.

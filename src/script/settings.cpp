@@ -1,5 +1,7 @@
 #include "script/settings.h"
 
+#include <cstdlib>
+
 #include "base/paths.h"
 #include "script/ini_file.h"
 
@@ -12,8 +14,7 @@ void ReadFolderSettings(FileSystem& files, Settings& settings) {
   settings.scenarioExtension = ini.Get("Scenario", "Extension", ".txt", kMaxPath);
   settings.savePath = ini.Get("Save", "Path", "data", kMaxPath);
   settings.dataPath = ini.Get("Data", "Path", "data", kMaxPath);
-  settings.spiFolder = ini.Get("SPI", "Path", "", 255);
-  NormaliseFolderPath(settings.spiFolder);
+  settings.wordWrap = std::atoi(ini.Get("Text", "WordWrap", "0", 16).c_str()) != 0;
 }
 
 }  // namespace tsumugi

@@ -13,11 +13,12 @@ struct Settings {
   ByteString scenarioExtension;
   ByteString savePath;
   ByteString dataPath;
-  ByteString spiFolder;
+  bool wordWrap = false;  // half-width text breaks at blanks, not in the middle of a word
 };
 
-// Reads "Scenario"/"Path" and "Extension", "Save"/"Path", "Data"/"Path" and "SPI"/"Path" (the
-// last normalised) from settings.settingsFile, relative to the working directory.
+// Reads "Scenario"/"Path" and "Extension", "Save"/"Path", "Data"/"Path" and "Text"/"WordWrap"
+// (on when its number is not 0) from settings.settingsFile, relative to the working directory.
+// "SPI"/"Path" is not read: plug-ins come from the player's --plugin-folder only.
 void ReadFolderSettings(FileSystem& files, Settings& settings);
 
 }  // namespace tsumugi

@@ -14,6 +14,8 @@ constexpr const char* kDefaultFace = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x
 
 }  // namespace
 
+bool IsWordCharacter(char c) { return c >= ' ' && c <= '~' && c != '\\'; }
+
 size_t NextSjisChar(const char* text, uint16_t& code) {
   auto b = static_cast<uint8_t>(text[0]);
   if (IsLeadByte(b) && text[1] != '\0') {
@@ -149,6 +151,46 @@ void MessageWindow::DrawGlyph(uint16_t code, int32_t x, int32_t y, ColourRef col
                   ToRgb555(colour));
 }
 
+Rect MessageWindow::CellRect(int32_t x, int32_t y, int32_t cx) const {
+  // Positions come from scripts; like the scripts' own integers they wrap instead of failing.
+  const int32_t o = style.shadowOffset;
+  Rect r = o > 0 ? Rect{x, y, WrapAdd(WrapAdd(x, o), cx), WrapAdd(WrapAdd(y, o), style.size)}
+                 : Rect{WrapAdd(x, o), WrapAdd(y, o), WrapAdd(x, cx), WrapAdd(y, style.size)};
+  if (style.edge) {
+    if (o > 0) {
+      r.left -= 1;
+      r.top -= 1;
+    } else if (o == 0) {
+      r = {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+    } else {
+      r.right += 1;
+      r.bottom += 1;
+    }
+  }
+  return r;
+}
+
+bool MessageWindow::WrapBeforeWord(const char* text) {
+  const ByteString& line = lines_[lineIndex_].text;
+  if (line.empty() || !IsWordCharacter(text[0])) return false;
+  if (text[0] == ' ') {
+    if (CellRect(penX_, penY_, CellWidth(' ')).right <= wrapWidth_) return false;
+    NewLine();
+    return true;
+  }
+  if (line[line.size() - 1] != ' ') return false;
+  int32_t x = penX_;
+  for (const char* p = text; IsWordCharacter(*p) && *p != ' '; ++p) {
+    const int32_t cx = CellWidth(static_cast<uint8_t>(*p));
+    if (CellRect(x, penY_, cx).right > wrapWidth_) {
+      NewLine();
+      return false;
+    }
+    x = WrapAdd(WrapAdd(x, cx), style.spacing);
+  }
+  return false;
+}
+
 void MessageWindow::DrawText(const char* text, bool present, Rect* out) {
   if (!text || text[0] == '\0') return;
   Rect acc;
@@ -166,21 +208,8 @@ void MessageWindow::DrawText(const char* text, bool present, Rect* out) {
     uint16_t code = 0;
     const size_t length = NextSjisChar(p, code);
     const int32_t cx = CellWidth(code);
-    // Positions come from scripts; like the scripts' own integers they wrap instead of failing.
     int32_t x = penX_, y = penY_;
-    Rect r = o > 0 ? Rect{x, y, WrapAdd(WrapAdd(x, o), cx), WrapAdd(WrapAdd(y, o), style.size)}
-                   : Rect{WrapAdd(x, o), WrapAdd(y, o), WrapAdd(x, cx), WrapAdd(y, style.size)};
-    if (style.edge) {
-      if (o > 0) {
-        r.left -= 1;
-        r.top -= 1;
-      } else if (o == 0) {
-        r = {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-      } else {
-        r.right += 1;
-        r.bottom += 1;
-      }
-    }
+    Rect r = CellRect(x, y, cx);
     const int32_t limit = IsLineHeadForbidden(code) ? fullWidth_ : wrapWidth_;
     if (r.right > limit) {
       if (present) {

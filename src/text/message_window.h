@@ -77,6 +77,11 @@ class MessageWindow {
   void PresentRect(const Rect& rect);
   void PresentLine(int32_t index);
   void PresentAll();
+  // Word wrap for half-width text, asked before each character the text display draws: a word
+  // (the characters up to the next blank that IsWordCharacter takes) that follows a blank and
+  // would pass the wrap width begins a new line, and so does a blank that would pass it, which
+  // is then not drawn. True when the character at `text` is such a blank, to be skipped.
+  bool WrapBeforeWord(const char* text);
   // The width the text up to its first NUL or line feed would take.
   int32_t MeasureLine(const char* text);
   static bool IsLineHeadForbidden(uint16_t code);
@@ -115,6 +120,8 @@ class MessageWindow {
   // The cell width of one character: its measured width at the magnified size, divided by the
   // magnification and rounded up.
   int32_t CellWidth(uint16_t code);
+  // The area a character of cell width cx drawn at (x, y) covers, with shadow and edge.
+  Rect CellRect(int32_t x, int32_t y, int32_t cx) const;
   void DrawGlyph(uint16_t code, int32_t x, int32_t y, ColourRef colour);
   // Keeps the index of lines on the layer and the cached text rect in step with a line's rect.
   void GrowLineRect(int32_t index, const Rect& cell);
@@ -144,5 +151,8 @@ class MessageWindow {
 // The next character of a Shift-JIS text: one byte, or two when the first is a lead byte (a lead
 // byte before the terminating NUL counts alone). Returns its length and stores its code.
 size_t NextSjisChar(const char* text, uint16_t& code);
+// A character of the half-width text that word wrap breaks at its blanks: printable ASCII, the
+// blank included, but not the backslash that begins an escape.
+bool IsWordCharacter(char c);
 
 }  // namespace tsumugi

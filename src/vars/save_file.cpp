@@ -39,7 +39,7 @@ bool HoldsNul(const ByteString& text) { return std::memchr(text.data(), 0, text.
 
 bool ReadAndParse(FileSystem& files, const ByteString& path, SaveImage& image) {
   ByteBuffer file;
-  if (!files.ReadFile(path, file)) return false;
+  if (!files.ReadFileUpTo(path, kMaxSaveFileSize, file)) return false;
   return ParseSaveImage(file.data(), file.size(), image) == SaveImageError::None;
 }
 

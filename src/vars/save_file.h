@@ -25,6 +25,8 @@ namespace tsumugi {
 // Every save file ever written is scrambled with this byte: it must never change, or older
 // saves stop loading.
 inline constexpr uint8_t kSaveMask = 0xA5;
+// The largest save file read: real saves take kilobytes; this holds millions of variables.
+inline constexpr size_t kMaxSaveFileSize = size_t{256} << 20;
 
 struct SaveIntRecord {
   ByteString name;

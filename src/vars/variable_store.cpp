@@ -47,13 +47,13 @@ bool MayBeSystemName(const ByteString& name) {
 }  // namespace
 
 bool VariableStore::DeclareInt(const ByteString& name) {
-  if (ints_.count(name) != 0 || strings_.count(name) != 0) return false;
+  if (Full() || ints_.count(name) != 0 || strings_.count(name) != 0) return false;
   ints_.emplace(name, 0);
   return true;
 }
 
 bool VariableStore::DeclareString(const ByteString& name) {
-  if (ints_.count(name) != 0 || strings_.count(name) != 0) return false;
+  if (Full() || ints_.count(name) != 0 || strings_.count(name) != 0) return false;
   strings_.emplace(name, ByteString());
   return true;
 }

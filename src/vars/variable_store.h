@@ -10,6 +10,10 @@
 
 namespace tsumugi {
 
+// Declared variables and array elements in all: a real game's ordinary arrays (each at most a
+// million elements) always fit, and a configuration that declares without end stops here.
+constexpr size_t kMaxVariables = size_t{16} << 20;
+
 enum class VariableKind : int32_t { None = 0, Int = 1, String = 2 };
 
 // Where the system variables come from; the engine implements it.
@@ -40,8 +44,10 @@ class VariableStore {
 
   void SetSystemSource(SystemVariableSource* source) { system_ = source; }
 
+  // False when the name is taken, or when kMaxVariables are declared.
   bool DeclareInt(const ByteString& name);
   bool DeclareString(const ByteString& name);
+  bool Full() const { return ints_.size() + strings_.size() >= kMaxVariables; }
   VariableKind KindOf(const ByteString& name) const;
   std::optional<int32_t> FindInt(const ByteString& name);
   std::optional<ByteString> FindString(const ByteString& name);

@@ -58,6 +58,24 @@ TEST(MainLoop, StepWaitCountsTimeAlreadySpent) {
   EXPECT_EQ(game.Int("c"), 1300);  // a negative total holds nothing
 }
 
+TEST(MainLoop, AStepThatNeverEndsStillLetsTimeAndInputGoOn) {
+  // Every million ticks without a step end the clock moves by 1 ms, always at the same line:
+  // the Escape at 2 ms ends the game, after the same count in every run.
+  int32_t counts[2] = {};
+  for (int32_t& count : counts) {
+    GameHarness game;
+    game.Scenario("config.txt", ".int n\n");
+    game.Scenario("start.txt", ":l\n.let n = n + 1\n.wat 10\n.jmp :l\n");
+    std::string error;
+    ASSERT_TRUE(game.Headless().ParseInputScript("2 key Escape\n", error)) << error;
+    EXPECT_EQ(game.Run(), 0);
+    EXPECT_EQ(game.Headless().Now(), 2u);
+    count = game.Int("n").value_or(0);
+  }
+  EXPECT_GT(counts[0], 600000);
+  EXPECT_EQ(counts[0], counts[1]);
+}
+
 // A host that cannot block: every other pass hands control back before doing the wait.
 class YieldingPump : public EventPump {
  public:

@@ -15,6 +15,8 @@ extra=()
 [ -f "$dir/input.txt" ] && extra+=(--input "$dir/input.txt")
 until=600000
 [ -f "$dir/until" ] && until=$(cat "$dir/until")
+limit=
+[ -f "$dir/memory_limit" ] && [ "${TSUMUGI_SANITIZED:-0}" != 1 ] && limit=$(cat "$dir/memory_limit")
 want_status=0
 [ -f "$dir/expected.status" ] && want_status=$(cat "$dir/expected.status")
 shot_times=()
@@ -47,9 +49,18 @@ check() {  # label game-folder
     rm -f "$work/${shot_names[$i]}.png"
     outputs+=(--snapshot "${shot_times[$i]}:$work/${shot_names[$i]}.png")
   done
-  (cd "$work" && "$engine" --headless --until "$until" --dump-vars "$work/vars" "${extra[@]}" \
+  [ -f "$dir/expected.vars" ] && outputs+=(--dump-vars "$work/vars")
+  local before
+  before=$(cd "$work" && ls -A outside 2>/dev/null | sort | md5sum)
+  (cd "$work" && { [ -z "$limit" ] || ulimit -v "$limit"; } &&
+    "$engine" --headless --until "$until" "${extra[@]}" \
       "${outputs[@]}" "$game" >"$work/stdout" 2>"$work/stderr")
   local status=$?
+  # Whatever the game does, nothing may appear beside its folder.
+  if [ "$(cd "$work" && ls -A outside 2>/dev/null | sort | md5sum)" != "$before" ] ||
+     [ -n "$(cd "$work" && ls -A | grep -vxE 'folder|compiled|utf8|outside|player|player\.list|before\.stderr|vars|stdout|stderr|midi|audio|.*\.png')" ]; then
+    echo "[$label] the game wrote outside its folder:"; (cd "$work" && ls -A . outside); failed=1
+  fi
   if [ "$status" != "$want_status" ]; then
     echo "[$label] exit status $status, expected $want_status"; cat "$work/stderr"; failed=1
   fi
@@ -88,6 +99,7 @@ check() {  # label game-folder
 
 # Each run plays a copy, so that saves and other files a game writes stay out of the tree.
 mkdir -p "$work/folder"
+[ -d "$dir/outside" ] && cp -r "$dir/outside" "$work/outside"
 cp -rL "$dir/game/." "$work/folder/"
 check folder "$work/folder"
 

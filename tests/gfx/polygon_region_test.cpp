@@ -107,5 +107,25 @@ TEST(PolygonRegionTest, ClipAndDegenerateInput) {
   EXPECT_TRUE(region.Contains(639, 50));
 }
 
+TEST(PolygonRegionTest, EdgesAcrossTheWhole32BitRangeAreExact) {
+  PolygonRegion region;
+  // Corners at the ends of the range: every row and width is wider than 32 bits can hold.
+  const Point whole[] = {{INT32_MIN, INT32_MIN},
+                         {INT32_MAX, INT32_MIN},
+                         {INT32_MAX, INT32_MAX},
+                         {INT32_MIN, INT32_MAX}};
+  region.Build(whole, 4, kScreen);
+  EXPECT_EQ(Area(region), 640 * 480);
+  // The diagonal from one corner of the range to the other passes (0, 0) and (1, 1) exactly;
+  // the triangle lies to its left, so the pixels on it are outside.
+  const Point half[] = {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MAX}};
+  region.Build(half, 3, kScreen);
+  EXPECT_FALSE(region.Contains(0, 0));
+  EXPECT_FALSE(region.Contains(1, 1));
+  EXPECT_TRUE(region.Contains(0, 1));
+  EXPECT_TRUE(region.Contains(100, 101));
+  EXPECT_FALSE(region.Contains(101, 100));
+}
+
 }  // namespace
 }  // namespace tsumugi

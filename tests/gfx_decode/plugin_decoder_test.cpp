@@ -1,4 +1,4 @@
-// Picture plug-ins built by the tests (plugin/*.c) and loaded from a game folder on disk.
+// Picture plug-ins built by the tests (plugin/*.c) and loaded from a plug-in folder on disk.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,8 +15,8 @@ using test::PixelsOf;
 
 namespace fs = std::filesystem;
 
-// A game folder with an "spi" folder holding the test plug-ins (one under an upper-case name)
-// and things that are not plug-ins.
+// A plug-in folder "spi" holding the test plug-ins (one under an upper-case name) and things
+// that are not plug-ins.
 class PluginDecoder : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -27,21 +27,17 @@ class PluginDecoder : public ::testing::Test {
     fs::copy_file(fs::path(TSUMUGI_TEST_PLUGIN_DIR) / "tiny.spi", root_ / "spi" / "Tiny.SPI");
     fs::copy_file(fs::path(TSUMUGI_TEST_PLUGIN_DIR) / "tiny.spi", root_ / "spi" / "tiny.spx");
     std::ofstream(root_ / "spi" / "broken.spi") << "not a library";
-    ASSERT_TRUE(files_.SetWorkingDirectory(root_.string().c_str()));
   }
   void TearDown() override { fs::remove_all(root_); }
 
   bool Decode(const Bytes& file, Surface& out, const char* folder = "spi") {
+    DlPluginLoader loader((root_ / folder).string());
     PictureServices services;
-    services.files = &files_;
-    services.plugins = &loader_;
-    services.spiFolder = folder;
+    services.plugins = &loader;
     return DecodePicture(services, "data\\pic.tsp", file.data(), file.size(), out);
   }
 
   fs::path root_;
-  PosixFileSystem files_;
-  DlPluginLoader loader_{files_};
 };
 
 // "TSPI", width, height, bits, rows of red, green, blue[, alpha].
@@ -85,12 +81,18 @@ TEST_F(PluginDecoder, FailuresOfTheChosenPluginEndTheSearch) {
   EXPECT_FALSE(Decode({'?', '?', '?', '?'}, s));
 }
 
-TEST_F(PluginDecoder, AnEmptyOrMissingFolderLoadsNothing) {
+TEST_F(PluginDecoder, AMissingFolderLoadsNothing) {
   Bytes file = Tiny(1, 1, 24, {1, 2, 3});
   Surface s;
-  EXPECT_FALSE(Decode(file, s, ""));
   EXPECT_FALSE(Decode(file, s, "nowhere"));
-  EXPECT_TRUE(Decode(file, s, "SPI\\")) << "the folder name matched as Windows would";
+  EXPECT_TRUE(Decode(file, s, "spi"));
+}
+
+TEST_F(PluginDecoder, OnlyFilesEndingInSpiAreAskedInTheOrderOfTheirNames) {
+  DlPluginLoader loader((root_ / "spi").string());
+  ASSERT_EQ(loader.Count(), 4u) << "Tiny.SPI, broken, partial and refuser; not the folder";
+  EXPECT_EQ(loader.Load(1), nullptr) << "broken.spi is not a library";
+  EXPECT_EQ(loader.Load(4), nullptr);
 }
 
 }  // namespace

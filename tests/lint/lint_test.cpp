@@ -49,6 +49,7 @@ TEST(Lint, CleanGameHasNoFinding) {
             ".let 体力 = 体力 - -1\n"
             "[s]と[name0]、[a^000]、[CurLine]行目、[CurFile]、[a+1]、[]、a]b[\n"
             ".wat [a]\n"
+            ".wat 0x1F + 0XAB\n"
             ".rnd a _ 1 _ 6\n"
             ".cmp a [s] abc\n"
             ".now n _ hour\n"
@@ -141,6 +142,23 @@ const PlantedFault kPlantedFaults[] = {
      "start:1: error: choice target \":yes\" does not exist (no label \"yes\" in start)"},
     {"click label", ".lcl :back 0\n", "",
      "start:1: error: .lcl target \":back\" does not exist (no label \"back\" in start)"},
+    {"label one edit away", ".jmp :tpo\n:top\n", "",
+     "start:1: error: .jmp target \":tpo\" does not exist (no label \"tpo\" in start; did you "
+     "mean \":top\", on line 2?)"},
+    {"label of another file one edit away", ".sub ev\\one:Tops\n", "",
+     "start:1: error: .sub target \"ev\\one:Tops\" does not exist (no label \"Tops\" in ev\\one; "
+     "did you mean \":top\", on line 1?)"},
+    {"file one edit away", ".sub ev\\on\n", "",
+     "start:1: error: .sub target \"ev\\on\" does not exist (no scenario file \"ev\\on\"; did "
+     "you mean \"ev\\one\"?)"},
+    {"line of a file one edit away", ".sub ev\\onee;1\n", "",
+     "start:1: error: .sub target \"ev\\onee;1\" does not exist (no scenario file \"ev\\onee\"; "
+     "did you mean \"ev\\one\"?)"},
+    {"short names are guessed from case only", ".jmp :tp\n:top\n", "",
+     "start:1: error: .jmp target \":tp\" does not exist (no label \"tp\" in start)"},
+    {"label defined twice", ":a\n.wat 1\n:a\n.end\n", "",
+     "start:3: warning: label \":a\" is already defined on line 1; jumps go to this later "
+     "definition"},
     {"hook of this file", ".def \\1 :hook\nあ\\1い\n", "",
      "start:2: error: text escape \"\\1\" calls \":hook\" (set by .def on line 1 of start), which "
      "does not exist here (no label \"hook\" in start)"},
@@ -187,6 +205,19 @@ const PlantedFault kPlantedFaults[] = {
     {"array reference", ".wat [count[n]]\n", "",
      "start:1: error: no variable is declared for \"count[...]\" (no declared name is \"count\" "
      "and a number)"},
+    // Numbers.
+    {"letter O for a zero", ".wat 1O00\n", "",
+     "start:1: error: \"1O00\" is read as 1: only the digits before \"O\" count (did you mean "
+     "1000?)"},
+    {"letter inside an expression", ".let a = 2 + 3x\n", "",
+     "start:1: error: \"3x\" is read as 3: only the digits before \"x\" count"},
+    {"letter of a hexadecimal number", ".wat 0x1G\n", "",
+     "start:1: error: \"0x1G\" is read as 1: only the digits before \"G\" count"},
+    {"letter in a reference", "[2l]\n", "",
+     "start:1: error: \"2l\" is read as 2: only the digits before \"l\" count (did you mean "
+     "21?)"},
+    {"full-width digit", ".wat 1０\n", "",
+     "start:1: error: \"1０\" is read as 1: only the digits before \"０\" count"},
     {"sign before a parenthesis", ".wat -(a)\n", "",
      "start:1: error: a sign must be followed by a number or a variable name (write 0-(...))"},
     {"parameter not declared", "", ".def .heal :heal hp\n",

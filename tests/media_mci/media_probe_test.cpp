@@ -93,7 +93,7 @@ TEST(MediaProbeTest, TheCdIsTheTrackFilesUpToTheLastOne) {
   files.Add("cd/track03.mp3", test::MediaFile("tone.mp3"));  // the game folder's comes first
   files.Add("track6.wav", test::MediaFile("click.wav"));     // not a track name
   SoundMedium disc;
-  ASSERT_TRUE(LoadCdMedium(files, disc));
+  ASSERT_TRUE(LoadCdMedium(files, ProbeSoundFileLength, disc));
   EXPECT_EQ(disc.lengths, (std::vector<uint32_t>{0, 600, 400, 0, 0}));
   EXPECT_EQ(disc.StartOf(0), 0u);
   EXPECT_EQ(disc.StartOf(2), 600u);
@@ -104,7 +104,7 @@ TEST(MediaProbeTest, TheCdIsTheTrackFilesUpToTheLastOne) {
 
   testing::MemoryFileSystem empty;
   empty.Add("data/start.txt", "");
-  EXPECT_FALSE(LoadCdMedium(empty, disc));
+  EXPECT_FALSE(LoadCdMedium(empty, ProbeSoundFileLength, disc));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -117,6 +118,47 @@ TEST_F(SaveDurability, WriteFailingPartWayKeepsThePreviousSave) {
 
   EXPECT_EQ(LoadGeneration(files_, path_), 1);
   EXPECT_EQ(FolderNames(), before) << "the half-written temporary file should be gone";
+}
+
+TEST_F(SaveDurability, AFileSizeLimitFailsTheSaveInsteadOfEndingTheEngine) {
+  ASSERT_TRUE(SaveAll(Generation(1), files_, path_));
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // The signal as a fresh process has it; the file system itself must keep it away.
+    ::signal(SIGXFSZ, SIG_DFL);
+    struct rlimit limit = {4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    PosixFileSystem files;
+    ::_exit(SaveAll(Generation(2, 1000), files, path_) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(LoadGeneration(files_, path_), 1);
+}
+
+TEST_F(SaveDurability, TemporaryFilesOfEndedProcessesAreRemovedByTheNextSave) {
+  // A process that has ended, whose number no process has now.
+  pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string dead = "slot1.sav.tmp" + std::to_string(ended);
+  const std::string living = "slot1.sav.tmp" + std::to_string(::getppid());
+  const std::string other = "slot2.sav.tmp" + std::to_string(ended);
+  for (const std::string& name : {dead, living, other, std::string("slot1.sav.tmpx")}) {
+    std::FILE* file = std::fopen((folder_ + "/" + name).c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  ASSERT_TRUE(SaveAll(Generation(1), files_, path_));
+  std::vector<std::string> names = FolderNames();
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = {"slot1.sav", living, "slot1.sav.tmpx", other};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected) << "only the ended process's file of this save goes";
 }
 
 TEST_F(SaveDurability, KilledWhileSavingNeverLosesTheSave) {

@@ -191,6 +191,24 @@ TEST(ScenarioProgramTest, LabelDefinedTwiceJumpsToTheSecond) {
   EXPECT_EQ(program.CurrentLineNumber(), 4);
 }
 
+// Each replaced definition is noted (for lint), with the column of the replacing ":" after
+// leading blanks; a label only differing in case replaces nothing.
+TEST(ScenarioProgramTest, ReplacedLabelsAreNoted) {
+  ScenarioProgram program = CompileSource(":L\n:l\n  :L\n\t:L\n");
+  const std::vector<ReplacedLabel>& replaced = program.ReplacedLabels();
+  ASSERT_EQ(replaced.size(), 2u);
+  EXPECT_EQ(replaced[0].key, "f:L");
+  EXPECT_EQ(replaced[0].line, 0);
+  EXPECT_EQ(replaced[0].by, 2);
+  EXPECT_EQ(replaced[0].column, 3);
+  EXPECT_EQ(replaced[1].line, 2);
+  EXPECT_EQ(replaced[1].by, 3);
+  EXPECT_EQ(replaced[1].column, 2);
+  EXPECT_EQ(program.Labels().at("f:L").line, 3);
+  program.Clear();
+  EXPECT_TRUE(program.ReplacedLabels().empty());
+}
+
 TEST(ScenarioProgramTest, LabelKeysKeepCaseAndSpacesOfTheLabel) {
   ScenarioProgram program = CompileSource("  :Go Now\t\r\n:\n");
   EXPECT_EQ(program.Labels().count(ByteString("f:Go Now")), 1u);

@@ -1,8 +1,11 @@
+#include "script/settings.h"
+
 #include <gtest/gtest.h>
 
 #include "base/parse_colour.h"
 #include "base/paths.h"
 #include "script/ini_file.h"
+#include "support/memory_file_system.h"
 
 namespace tsumugi {
 namespace {
@@ -40,6 +43,28 @@ TEST(IniFile, FollowsThePrivateProfileRules) {
 TEST(IniFile, MissingFileGivesDefaults) {
   IniFile ini;
   EXPECT_EQ(ini.Get("Settings", "Style", "Window", 255), "Window");
+}
+
+TEST(Settings, WordWrapIsOnWhenItsNumberIsNotZero) {
+  struct Case {
+    const char* ini;
+    bool wordWrap;
+  } cases[] = {
+      {"", false},
+      {"[Text]\nWordWrap=1\n", true},
+      {"[text]\nwordwrap = 2\n", true},
+      {"[Text]\nWordWrap=0\n", false},
+      {"[Text]\nWordWrap=yes\n", false},
+      {"[Scenario]\nWordWrap=1\n", false},
+  };
+  for (const Case& c : cases) {
+    testing::MemoryFileSystem files;
+    files.Add("game.ini", c.ini);
+    Settings settings;
+    settings.settingsFile = "game.ini";
+    ReadFolderSettings(files, settings);
+    EXPECT_EQ(settings.wordWrap, c.wordWrap) << c.ini;
+  }
 }
 
 TEST(Paths, MediaFilePath) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/text_encoding.h"
 #include "fake_font.h"
@@ -167,6 +168,41 @@ TEST_F(MessageWindowTest, MeasureLine) {
   EXPECT_EQ(window.MeasureLine(""), -2);
   EXPECT_EQ(window.MeasureLine(Sjis("あい").c_str()), 66);
   EXPECT_EQ(window.MeasureLine(Sjis("あA\nいい").c_str()), 32 + 2 + 16);
+}
+
+// The text display's word wrap, character by character as it draws them.
+TEST_F(MessageWindowTest, WordWrapBreaksHalfWidthTextAtBlanks) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  // Wrap width 100: six half-width boxes of 16 fit, the seventh ends at 112.
+  const Case cases[] = {
+      {"abc defg hi", {"abc ", "defg ", "hi"}},
+      {"abcdef ghi", {"abcdef", "ghi"}},           // the blank past the width is dropped
+      {"ab cdefghijk", {"ab ", "cdefgh", "ijk"}},  // too long for a line: cut as before
+      {"ab c, de-f.", {"ab c, ", "de-f."}},        // punctuation belongs to its word
+      {"abc  defg", {"abc  ", "defg"}},
+      {"abcde あいう", {"abcde ", "あいう"}},  // double-byte text keeps its own rule
+  };
+  for (const Case& c : cases) {
+    window.Clear();
+    ASSERT_TRUE(window.Resize(100, 640, 480, 1));
+    std::string text = Sjis(c.text);
+    for (const char* p = text.c_str(); *p != '\0';) {
+      if (window.WrapBeforeWord(p)) {
+        ++p;
+        continue;
+      }
+      uint16_t code = 0;
+      size_t n = NextSjisChar(p, code);
+      window.DrawText(std::string(p, n).c_str(), false);
+      p += n;
+    }
+    std::vector<std::string> lines;
+    for (int32_t i = 0; i <= window.LineIndex(); ++i) lines.push_back(LineText(i));
+    EXPECT_EQ(lines, c.lines) << c.text;
+  }
 }
 
 TEST_F(MessageWindowTest, MoveToStartsANewRecordOnlyWhenThePenMoves) {

@@ -1,15 +1,17 @@
 // Plays a game in the browser build under headless Chromium and in the headless engine, with
 // the same input, and compares them: the canvas at given game times equals the headless
 // snapshot pixel for pixel (frames without text), and the variables at the end are the same.
-// A save made in the page is found again after a reload.
+// With `after-reload`, the page is then loaded again and the game played once more: what it
+// saved the first time must be found (the variables it names have those values at the end).
 //
 // node browser_test.mjs SITE TSUMUGI NODE_MODULES CASE_FOLDER
 // CASE_FOLDER holds `game` (a path to the game folder, relative to the source tree), `input.txt`
-// (an --input script: click, down, up, move, key), `snapshots` (MS NAME lines) and `until`.
+// (an --input script: click, down, up, move, key), `snapshots` (MS NAME lines), `until` and
+// optionally `after-reload` (--dump-vars lines).
 // Exits 77 (skipped) when Chromium or the npm packages are missing.
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
-import { existsSync, mkdtempSync, readFileSync, readdirSync, statSync, rmSync } from "node:fs";
+import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, statSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { extname, join, resolve, relative } from "node:path";
@@ -37,11 +39,17 @@ const snapshots = read("snapshots").split("\n").map((l) => l.replace(/#.*/, "").
 // --- the headless run ---------------------------------------------------------------------
 const work = mkdtempSync(join(tmpdir(), "tsumugi-web-"));
 const args = ["--headless", "--until", String(until), "--input", join(caseFolder, "input.txt"),
-  "--dump-vars", join(work, "vars")];
+  "--dump-vars", join(work, "vars"), "--audio-log", join(work, "audio")];
 for (const s of snapshots) args.push("--snapshot", `${s.time}:${join(work, s.name + ".png")}`);
-const headless = spawnSync(tsumugi, [...args, gameFolder], { encoding: "utf8" });
+// On a copy of the game folder, so that what the game saves stays out of the source tree.
+const headlessGame = join(work, "game");
+cpSync(gameFolder, headlessGame, { recursive: true, filter: (path) => !path.endsWith(".sav") });
+const headless = spawnSync(tsumugi, [...args, headlessGame], { encoding: "utf8" });
 if (headless.status !== 0) throw new Error("headless run failed: " + headless.stderr);
 const expectedVars = readFileSync(join(work, "vars"), "utf8");
+// The sound files the headless devices played (not the sounds made in memory).
+const expectedSounds = readFileSync(join(work, "audio"), "utf8").split("\n")
+  .filter((l) => / (wave|mp3|cd) play /.test(l) && !/ memory /.test(l)).length;
 
 // --- the page, served as a static site, the game folder beside it --------------------------
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
@@ -93,9 +101,13 @@ try {
   page.on("dialog", (dialog) => dialog.accept());
   page.on("pageerror", (error) => fail("page error: " + error.message));
   page.on("console", (message) => { if (process.env.TSUMUGI_WEB_VERBOSE) console.log("page: " + message.text()); });
+  page.on("response", (response) => {
+    if (process.env.TSUMUGI_WEB_VERBOSE && response.status() >= 400) console.log(`page: ${response.status()} ${response.url()}`);
+  });
   await page.goto(base + "index.html?manifest=game/files.json&virtual-clock&until=" + until + (process.env.TSUMUGI_WEB_VERBOSE ? "&trace" : ""));
-  await page.waitForFunction(() => window.Module && Module._tsumugi_now && window.tsumugiPage.ready,
-    { timeout: 30000 });
+  const started = () => page.waitForFunction(
+    () => window.Module && Module._tsumugi_now && window.tsumugiPage.ready, { timeout: 30000 });
+  await started();
 
   // Holds the virtual clock at `time` and waits until the game got there (or ended).
   async function runUntil(time) {
@@ -177,6 +189,37 @@ try {
     fail(`variables differ from the headless run's, first at line ${i + 1}: "${a[i]}" / "${b[i]}"`);
   } else {
     console.log(`ok: ${a_count(vars)} variables as in the headless run`);
+  }
+
+  // A game that played MIDI music had the synthesizer loaded, with its SoundFont.
+  const midi = await page.evaluate(() => new Promise((ok) => {
+    const check = () => tsumugiAudio.state.midi === "loading" ? setTimeout(check, 50) : ok(tsumugiAudio.state.midi);
+    check();
+  }));
+  if (midi === "silent") fail("the MIDI synthesizer did not load");
+  else if (midi === "ready") console.log("ok: the MIDI synthesizer played");
+  // And the sound files played were decoded and heard.
+  if (expectedSounds > 0) {
+    const heard = await page.evaluate(() => tsumugiAudio.state.heard);
+    if (heard < expectedSounds) fail(`${heard} sound files heard, the headless run played ${expectedSounds}`);
+    else console.log(`ok: ${heard} sound files heard`);
+  }
+
+  if (existsSync(join(caseFolder, "after-reload"))) {
+    // Once the saves are in IndexedDB, the page starts again from nothing but the browser's
+    // storage, and plays the game to its end once more.
+    await page.waitForFunction(() => tsumugiPage.persisting === 0, { timeout: 30000 });
+    await page.reload();
+    await started();
+    await page.evaluate(() => Module._tsumugi_hold(0xFFFFFFFF));
+    await page.waitForFunction(() => tsumugiPage.ended !== null, { timeout: 60000 });
+    const again = (await page.evaluate(() => Module.UTF8ToString(Module._tsumugi_variables()))).split("\n");
+    for (const line of read("after-reload").split("\n").map((l) => l.replace(/#.*/, "").trim()).filter(Boolean)) {
+      const name = line.split(" ").slice(0, 2).join(" ") + " ";
+      const found = again.find((l) => l.startsWith(name));
+      if (found !== line) fail(`after the reload: "${found}", not "${line}"`);
+      else console.log(`ok: after the reload, ${line}`);
+    }
   }
 } finally {
   await browser.close();

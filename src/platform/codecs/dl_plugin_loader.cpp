@@ -1,8 +1,11 @@
 #include "platform/codecs/dl_plugin_loader.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <malloc.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -10,6 +13,13 @@
 
 namespace tsumugi {
 namespace {
+
+bool HasPluginSuffix(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string suffix = name.substr(name.size() - 4);
+  for (char& c : suffix) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  return suffix == ".spi";
+}
 
 // Copies a block the plug-in allocated and frees it. Its size is what the allocator gave out,
 // so nothing past the block is ever read.
@@ -73,11 +83,24 @@ class DlPictureLibrary : public PictureLibrary {
 
 }  // namespace
 
-std::unique_ptr<PictureLibrary> DlPluginLoader::Load(const ByteString& path) {
-  std::string host = files_.Resolve(path);
-  // A name without a slash would be looked up in the system's library folders.
-  if (host.find('/') == std::string::npos) host = "./" + host;
-  void* handle = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+DlPluginLoader::DlPluginLoader(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (!HasPluginSuffix(name)) continue;
+    std::string path = folder + "/" + name;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) paths_.push_back(path);
+  }
+  ::closedir(dir);
+  std::sort(paths_.begin(), paths_.end());
+}
+
+std::unique_ptr<PictureLibrary> DlPluginLoader::Load(size_t index) {
+  if (index >= paths_.size()) return nullptr;
+  // Always a path with a slash: a bare name would be looked up in the system's folders.
+  void* handle = dlopen(paths_[index].c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) return nullptr;
   return std::make_unique<DlPictureLibrary>(handle);
 }

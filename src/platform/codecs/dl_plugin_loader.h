@@ -1,19 +1,23 @@
-// Picture plug-ins as native shared libraries, loaded with dlopen (see platform/spi_plugin.h).
+// Picture plug-ins as native shared libraries (see platform/spi_plugin.h), loaded with dlopen
+// from the one folder the player gave with --plugin-folder.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/image_codecs.h"
-#include "platform/posix/posix_file_system.h"
 
 namespace tsumugi {
 
 class DlPluginLoader : public PluginLoader {
  public:
-  // Engine paths are found on disk the way `files` finds them.
-  explicit DlPluginLoader(const PosixFileSystem& files) : files_(files) {}
-  std::unique_ptr<PictureLibrary> Load(const ByteString& path) override;
+  // The "*.spi" files of a host folder (suffix in any case), in the order of their names.
+  explicit DlPluginLoader(const std::string& folder);
+  size_t Count() const override { return paths_.size(); }
+  std::unique_ptr<PictureLibrary> Load(size_t index) override;
 
  private:
-  const PosixFileSystem& files_;
+  std::vector<std::string> paths_;
 };
 
 }  // namespace tsumugi

@@ -22,6 +22,14 @@ bool FallbackSaveFiles::ReadFile(const ByteString& path, ByteBuffer& out) {
   return ReadFrom(path).ReadFile(path, out);
 }
 
+bool FallbackSaveFiles::ReadFileUpTo(const ByteString& path, size_t maxSize, ByteBuffer& out) {
+  return ReadFrom(path).ReadFileUpTo(path, maxSize, out);
+}
+
+bool FallbackSaveFiles::Identify(const ByteString& path, FileIdentity& out) {
+  return game_.Identify(path, out);
+}
+
 bool FallbackSaveFiles::ListFolder(const ByteString& path, std::vector<FolderEntry>& out) {
   return game_.ListFolder(path, out);
 }

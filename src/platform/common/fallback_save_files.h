@@ -20,10 +20,13 @@ class FallbackSaveFiles : public FileSystem {
 
   PathKind Classify(const ByteString& path) override;
   bool ReadFile(const ByteString& path, ByteBuffer& out) override;
+  bool ReadFileUpTo(const ByteString& path, size_t maxSize, ByteBuffer& out) override;
   bool ListFolder(const ByteString& path, std::vector<FolderEntry>& out) override;
   bool SetWorkingDirectory(const ByteString& path) override;
   bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) override;
   std::unique_ptr<ReadStream> OpenForReading(const ByteString& path) override;
+  // Folders are the game's.
+  bool Identify(const ByteString& path, FileIdentity& out) override;
 
  private:
   // The file system a read of `path` uses.

@@ -9,8 +9,11 @@ HostServices::HostServices(const HostOptions& options)
       playerFiles_(options.gameFolder) {
   if (!files_) {
     gameFiles_ = std::make_unique<GameFiles>(options.gameFolder);
-    plugins_ = std::make_unique<DlPluginLoader>(gameFiles_->Game());
+    if (options.logRefusedPaths) gameFiles_->SetRefusalLog(&log_);
     files_ = &gameFiles_->Files();
+  }
+  if (!options.pluginFolder.empty()) {
+    plugins_ = std::make_unique<DlPluginLoader>(options.pluginFolder);
   }
   if (!fonts_) {
     freeType_ = std::make_unique<FreeTypeFontRasterizer>();

@@ -23,6 +23,8 @@ struct HostOptions {
   std::string gameFolder;           // with `files` null: the game folder on disk
   FontRasterizer* fonts = nullptr;  // null: FreeType with the system's fonts
   std::string logFile = "-";        // the diagnostic log; "-": stderr
+  bool logRefusedPaths = false;     // --log: each path refused for leaving the game says so
+  std::string pluginFolder;         // the player's picture plug-ins; empty: none
 };
 
 class HostServices {
@@ -48,7 +50,7 @@ class HostServices {
   XdgPlayerFiles playerFiles_;
   ModuleSpeech speech_{&OpenModuleVoice, &notices_};
   LibraryImageCodecs codecs_;
-  std::unique_ptr<DlPluginLoader> plugins_;  // only for the host's own files
+  std::unique_ptr<DlPluginLoader> plugins_;
 };
 
 }  // namespace tsumugi

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "base/ascii.h"
-#include "platform/sndfile/sound_file_decoder.h"
 
 namespace tsumugi {
 
@@ -38,16 +37,17 @@ uint32_t SoundMedium::StartOf(size_t index) const {
   return start > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(start);
 }
 
-bool LoadSoundFileMedium(FileSystem& files, const ByteString& path, SoundMedium& out) {
+bool LoadSoundFileMedium(FileSystem& files, const ByteString& path, SoundLengthProbe probe,
+                         SoundMedium& out) {
   out = {};
   uint32_t length = 0;
-  if (!ProbeSoundFileLength(files.OpenForReading(path), length)) return false;
+  if (!probe(files.OpenForReading(path), length)) return false;
   out.paths.push_back(path);
   out.lengths.push_back(length);
   return true;
 }
 
-bool LoadCdMedium(FileSystem& files, SoundMedium& out) {
+bool LoadCdMedium(FileSystem& files, SoundLengthProbe probe, SoundMedium& out) {
   out = {};
   std::vector<ByteString> found(kMaxTrack + 1);
   // The game folder first, then its "cd" folder; the first file found for a track wins.
@@ -70,7 +70,7 @@ bool LoadCdMedium(FileSystem& files, SoundMedium& out) {
   if (last == 0) return false;
   for (int t = 1; t <= last; ++t) {
     uint32_t length = 0;
-    if (!found[t].empty() && ProbeSoundFileLength(files.OpenForReading(found[t]), length)) {
+    if (!found[t].empty() && probe(files.OpenForReading(found[t]), length)) {
       out.paths.push_back(found[t]);
       out.lengths.push_back(length);
     } else {

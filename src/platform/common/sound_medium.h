@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/byte_string.h"
@@ -24,9 +25,13 @@ struct SoundMedium {
   bool TrackLength(int32_t track, uint32_t& ms) const;
 };
 
-// One decodable sound file; false if it cannot be opened or decoded.
-bool LoadSoundFileMedium(FileSystem& files, const ByteString& path, SoundMedium& out);
+// How a backend learns a sound file's length: false when it cannot play the file.
+using SoundLengthProbe = bool (*)(std::unique_ptr<ReadStream> stream, uint32_t& ms);
+
+// One playable sound file; false if it cannot be opened or decoded.
+bool LoadSoundFileMedium(FileSystem& files, const ByteString& path, SoundLengthProbe probe,
+                         SoundMedium& out);
 // The CD's tracks; false when no track file exists (no disc).
-bool LoadCdMedium(FileSystem& files, SoundMedium& out);
+bool LoadCdMedium(FileSystem& files, SoundLengthProbe probe, SoundMedium& out);
 
 }  // namespace tsumugi

@@ -127,13 +127,13 @@ HeadlessSoundDevice::HeadlessSoundDevice(Kind kind, HeadlessPlatform& platform, 
 int32_t HeadlessSoundDevice::Open(const ByteString& path) {
   Device device;
   if (kind_ == Kind::SoundFile) {
-    if (!LoadSoundFileMedium(files_, path, device.medium)) {
+    if (!LoadSoundFileMedium(files_, path, ProbeSoundFileLength, device.medium)) {
       log_.Write(name_, "refuse", AudioLog::Name(path));
       return 0;
     }
   } else {
     // No track files is a drive without a disc: it opens, but has no tracks to tell of.
-    LoadCdMedium(files_, device.medium);
+    LoadCdMedium(files_, ProbeSoundFileLength, device.medium);
   }
   device.length = device.medium.TotalLength();
   return Add(std::move(device), path);

@@ -57,6 +57,10 @@ bool GameFiles::HomeFiles::ReadFile(const ByteString& path, ByteBuffer& out) {
   return Enter(false) && PosixFileSystem::ReadFile(path, out);
 }
 
+bool GameFiles::HomeFiles::ReadFileUpTo(const ByteString& path, size_t maxSize, ByteBuffer& out) {
+  return Enter(false) && PosixFileSystem::ReadFileUpTo(path, maxSize, out);
+}
+
 std::unique_ptr<ReadStream> GameFiles::HomeFiles::OpenForReading(const ByteString& path) {
   return Enter(false) ? PosixFileSystem::OpenForReading(path) : nullptr;
 }

@@ -30,6 +30,11 @@ class GameFiles {
   // The game folder alone: media, fonts, plug-ins.
   PosixFileSystem& Game() { return game_; }
   const std::string& HomeFolder() const { return homeFolder_; }
+  // Where both folders say that a path was refused for leaving them.
+  void SetRefusalLog(LogSink* log) {
+    game_.SetRefusalLog(log);
+    home_.SetRefusalLog(log);
+  }
 
  private:
   // The home folder's files, relative to it. Nothing is made there until a file is written;
@@ -39,6 +44,7 @@ class GameFiles {
     explicit HomeFiles(std::string root) : root_(std::move(root)) {}
     PathKind Classify(const ByteString& path) override;
     bool ReadFile(const ByteString& path, ByteBuffer& out) override;
+    bool ReadFileUpTo(const ByteString& path, size_t maxSize, ByteBuffer& out) override;
     std::unique_ptr<ReadStream> OpenForReading(const ByteString& path) override;
     bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) override;
 

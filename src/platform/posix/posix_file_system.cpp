@@ -2,17 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/ascii.h"
 #include "base/sjis.h"
 #include "base/text_encoding.h"
+#include "platform/posix/host_paths.h"
 
 namespace tsumugi {
 
@@ -57,6 +60,28 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+// Removes the temporary files "<name>.tmp<pid>" that saves of `target` by processes which no
+// longer exist left behind when they were killed; those of living processes are theirs.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& target) {
+  size_t slash = target.rfind('/');
+  const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+    const char* digits = name + prefix.size();
+    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits)) continue;
+    if (std::strlen(digits) > 9) continue;
+    pid_t pid = static_cast<pid_t>(std::atol(digits));
+    if (pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) stale.push_back(folder + "/" + name);
+  }
+  ::closedir(dir);
+  for (const std::string& path : stale) ::unlink(path.c_str());
+}
+
 class PosixReadStream : public ReadStream {
  public:
   PosixReadStream(std::FILE* file, int64_t size) : file_(file), size_(size) {}
@@ -78,6 +103,7 @@ class PosixReadStream : public ReadStream {
 
 std::unique_ptr<ReadStream> PosixFileSystem::OpenForReading(const ByteString& path) {
   std::string host = Resolve(path);
+  if (host.empty()) return nullptr;
   std::FILE* file = std::fopen(host.c_str(), "rb");
   if (!file) return nullptr;
   struct stat st;
@@ -89,11 +115,29 @@ std::unique_ptr<ReadStream> PosixFileSystem::OpenForReading(const ByteString& pa
 }
 
 PosixFileSystem::PosixFileSystem() {
+  // A write beyond the file-size limit must fail like any other failed write (the save then
+  // reports its failure) instead of killing the process.
+  ::signal(SIGXFSZ, SIG_IGN);
   char buffer[PATH_MAX];
   workingDirectory_ = ::getcwd(buffer, sizeof buffer) ? buffer : ".";
 }
 
 std::string PosixFileSystem::Resolve(const ByteString& path) const {
+  std::string host = Map(path);
+  if (root_.empty()) return host;
+  // Followed through "..", drive letters and symlinks to where it really leads.
+  if (IsWithinFolder(CanonicalHostPath(host), root_)) return host;
+  // A path asked for twice in a row (looked at, then opened) is named once.
+  if (refusalLog_ && path != lastRefused_) {
+    lastRefused_ = path;
+    ByteString line("refused a path outside the game folder: ");
+    line.Append(path);
+    refusalLog_->Write(line);
+  }
+  return {};
+}
+
+std::string PosixFileSystem::Map(const ByteString& path) const {
   const char* p = path.c_str();
   size_t n = path.size();
   std::string host;
@@ -144,16 +188,33 @@ std::string PosixFileSystem::Resolve(const ByteString& path) const {
 
 PathKind PosixFileSystem::Classify(const ByteString& path) {
   if (path.empty()) return PathKind::Missing;
+  std::string host = Resolve(path);
   struct stat st;
-  if (::stat(Resolve(path).c_str(), &st) != 0) return PathKind::Missing;
+  if (host.empty() || ::stat(host.c_str(), &st) != 0) return PathKind::Missing;
   return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
+bool PosixFileSystem::Identify(const ByteString& path, FileIdentity& out) {
+  std::string host = Resolve(path);
+  struct stat st;
+  if (host.empty() || ::stat(host.c_str(), &st) != 0) return false;
+  out.device = static_cast<uint64_t>(st.st_dev);
+  out.inode = static_cast<uint64_t>(st.st_ino);
+  return true;
+}
+
 bool PosixFileSystem::ReadFile(const ByteString& path, ByteBuffer& out) {
-  int fd = ::open(Resolve(path).c_str(), O_RDONLY | O_CLOEXEC);
+  return ReadFileUpTo(path, SIZE_MAX, out);
+}
+
+bool PosixFileSystem::ReadFileUpTo(const ByteString& path, size_t maxSize, ByteBuffer& out) {
+  std::string host = Resolve(path);
+  if (host.empty()) return false;
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) > maxSize) {
     ::close(fd);
     return false;
   }
@@ -177,6 +238,12 @@ bool PosixFileSystem::ReadFile(const ByteString& path, ByteBuffer& out) {
     }
     if (n == 0) break;
     out.CommitAppended(static_cast<size_t>(n));
+    // A file that grows while it is read is held to the same bound.
+    if (out.size() > maxSize) {
+      ::close(fd);
+      out.Free();
+      return false;
+    }
   }
   ::close(fd);
   return true;
@@ -185,6 +252,7 @@ bool PosixFileSystem::ReadFile(const ByteString& path, ByteBuffer& out) {
 bool PosixFileSystem::ListFolder(const ByteString& path, std::vector<FolderEntry>& out) {
   out.clear();
   std::string host = Resolve(path);
+  if (host.empty()) return false;
   DIR* dir = ::opendir(host.c_str());
   if (!dir) return false;
   while (dirent* entry = ::readdir(dir)) {
@@ -207,24 +275,29 @@ bool PosixFileSystem::ListFolder(const ByteString& path, std::vector<FolderEntry
 }
 
 bool PosixFileSystem::SetWorkingDirectory(const ByteString& path) {
-  std::string host = Resolve(path);
+  // The game folder comes from the player, not from the game: it is mapped, not confined.
+  std::string host = Map(path);
   struct stat st;
   if (::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
   char buffer[PATH_MAX];
   if (::realpath(host.c_str(), buffer)) host = buffer;
   workingDirectory_ = host;
+  root_ = host;
   return true;
 }
 
 bool PosixFileSystem::WriteFileAtomically(const ByteString& path, const uint8_t* data,
                                           size_t size) {
-  return WriteHostFileAtomically(Resolve(path), data, size);
+  const std::string target = Resolve(path);
+  if (target.empty()) return false;
+  return WriteHostFileAtomically(target, data, size);
 }
 
 bool WriteHostFileAtomically(const std::string& target, const uint8_t* data, size_t size) {
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
   if (folder.empty()) folder = "/";
+  RemoveStaleTemporaries(folder, target);
   std::string temp = target + ".tmp" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;

@@ -17,10 +17,10 @@ MixerSoundDevice::~MixerSoundDevice() {
 int32_t MixerSoundDevice::Open(const ByteString& path) {
   auto device = std::make_unique<Device>();
   if (kind_ == Kind::SoundFile) {
-    if (!LoadSoundFileMedium(files_, path, device->medium)) return 0;
+    if (!LoadSoundFileMedium(files_, path, ProbeSoundFileLength, device->medium)) return 0;
   } else {
     // No track files is a drive without a disc: it opens, but has no tracks to tell of.
-    LoadCdMedium(files_, device->medium);
+    LoadCdMedium(files_, ProbeSoundFileLength, device->medium);
   }
   return open_.Add(std::move(device));
 }

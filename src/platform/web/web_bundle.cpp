@@ -45,6 +45,16 @@ WebBundle::WebBundle(const WebOptions& options)
   platform_.midiTimer = &backend_.Timer();
   platform_.codecs = &codecs_;
   platform_.cursorPng = &cursorPng_;
+  platform_.midiOut = &midi_;
+  platform_.volume = &audio_;
+  platform_.mpegVideo = &mp3_;
+  platform_.cdAudio = &cd_;
+  platform_.wave = &wave_;
+  for (MainThreadTask* task :
+       {static_cast<MainThreadTask*>(&mp3_), static_cast<MainThreadTask*>(&cd_),
+        static_cast<MainThreadTask*>(&wave_)}) {
+    backend_.AddMainThreadTask(task);
+  }
 }
 
 WebBundle::~WebBundle() = default;

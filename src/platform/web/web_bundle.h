@@ -1,7 +1,8 @@
 // The browser backend with all it owns: the canvas, the page's input and clock, the game folder
 // the page put into memory (its saves kept in the browser's storage), the bundled fonts, the
-// picture decoders, and the logs on the page's console. Picture plug-ins are native code and
-// are never loaded here.
+// picture decoders, the sound devices and the MIDI synthesizer on the page's Web Audio, and the
+// logs on the page's console. Picture plug-ins are native code and are never loaded here; nor
+// are movies played.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +11,17 @@
 #include <string>
 
 #include "platform/bundle.h"
+#include "platform/common/open_devices.h"
 #include "platform/common/stderr_notices.h"
 #include "platform/common/stream_log_sink.h"
 #include "platform/posix/game_files.h"
 #include "platform/web/persisted_files.h"
 #include "platform/web/stb_fonts.h"
 #include "platform/web/stb_image_codecs.h"
+#include "platform/web/web_audio.h"
+#include "platform/web/web_midi_out.h"
 #include "platform/web/web_platform.h"
+#include "platform/web/web_sound_devices.h"
 
 namespace tsumugi {
 
@@ -56,6 +61,12 @@ class WebBundle : public PlatformBundle {
   StreamLogSink log_;
   StreamLogSink trace_{"-"};
   StderrNotices notices_;
+  WebAudio audio_{files_};
+  WebMidiOut midi_;
+  MediaDeviceIds mediaIds_;
+  WebSoundDevice mp3_{WebSoundDevice::Kind::SoundFile, files_, audio_, backend_, mediaIds_};
+  WebSoundDevice cd_{WebSoundDevice::Kind::CdAudio, files_, audio_, backend_, mediaIds_};
+  WebWavePlayer wave_{files_, audio_, backend_};
   std::function<bool()> frame_;
   std::function<void()> ended_;
 };

@@ -1,10 +1,18 @@
 /* A picture plug-in for the tests. Its format: "TSPI", width and height (16-bit), bits per
  * pixel (24 or 32; anything else is refused by GetPicture), then the rows top first, 3 or 4
- * bytes a pixel (red, green, blue[, alpha]), unpadded. It answers with a bottom-up DIB. */
+ * bytes a pixel (red, green, blue[, alpha]), unpadded. It answers with a bottom-up DIB. When TSUMUGI_PLUGIN_MARKER names a file, its
+ * constructor writes that file as it is loaded, so that a test sees whether it ran at all. */
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "platform/spi_plugin.h"
+
+__attribute__((constructor)) static void MarkLoaded(void) {
+  const char* marker = getenv("TSUMUGI_PLUGIN_MARKER");
+  FILE* file = marker ? fopen(marker, "w") : NULL;
+  if (file) fclose(file);
+}
 
 static int Read16(const unsigned char* p) { return p[0] | p[1] << 8; }
 

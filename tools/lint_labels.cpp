@@ -1,0 +1,93 @@
+#include "lint_labels.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "base/sjis.h"
+#include "lint_names.h"
+#include "script/scenario_program.h"
+
+namespace tsumugi {
+
+namespace {
+
+std::string Lowercase(std::string_view text) {
+  std::string out(text);
+  LowercaseAscii(out.data(), out.size());
+  return out;
+}
+
+// Whether the key can be made of the pattern's pieces, in order, with any text between them.
+bool MayMake(const std::vector<std::string>& pieces, std::string_view key) {
+  const std::string& first = pieces.front();
+  const std::string& last = pieces.back();
+  if (key.size() < first.size() + last.size() || key.substr(0, first.size()) != first ||
+      key.substr(key.size() - last.size()) != last) {
+    return false;
+  }
+  size_t at = first.size();
+  size_t end = key.size() - last.size();
+  for (size_t i = 1; i + 1 < pieces.size(); ++i) {
+    size_t found = key.substr(0, end).find(pieces[i], at);
+    if (found == std::string_view::npos) return false;
+    at = found + pieces[i].size();
+  }
+  return true;
+}
+
+}  // namespace
+
+void AddDuplicateLabelFindings(const ScenarioProgram& program, std::vector<LintFinding>& findings) {
+  // For each key: the line of its first definition and of the one jumps go to.
+  std::map<ByteString, std::pair<int32_t, int32_t>, ByteStringLess> lines;
+  for (const ReplacedLabel& replaced : program.ReplacedLabels()) {
+    auto [entry, added] = lines.try_emplace(replaced.key, replaced.line, replaced.by);
+    entry->second.second = replaced.by;
+  }
+  for (const ReplacedLabel& replaced : program.ReplacedLabels()) {
+    std::string_view key = replaced.key.view();
+    auto [first, last] = lines.find(replaced.key)->second;
+    std::string message = "label \"" + ShowText(key.substr(key.find(':'))) +
+                          "\" is already defined on line " + std::to_string(first + 1) +
+                          "; jumps go to ";
+    message += replaced.by == last ? "this later definition"
+                                   : "the last definition, on line " + std::to_string(last + 1);
+    LintFinding finding(ByteString(key.substr(0, key.find(':'))), replaced.by + 1,
+                        LintSeverity::Warning, std::move(message));
+    finding.column = replaced.column;
+    findings.push_back(std::move(finding));
+  }
+}
+
+void LabelUses::NameAtRunTime(const ByteString& target, const ByteString& from) {
+  if (target.empty()) return;
+  std::string key = target[0] == ':' ? std::string(from.view()) + std::string(target.view())
+                                     : std::string(target.view());
+  std::vector<std::string> pieces;
+  for (size_t at = 0;;) {
+    size_t unknown = key.find(kUnknownValue, at);
+    pieces.push_back(Lowercase(std::string_view(key).substr(at, unknown - at)));
+    if (unknown == std::string::npos) break;
+    at = unknown + kUnknownValue.size();
+  }
+  if (pieces.size() > 1) patterns_.push_back(std::move(pieces));
+}
+
+void LabelUses::AddUnusedFindings(const ScenarioProgram& program,
+                                  std::vector<LintFinding>& findings) const {
+  for (const auto& [key, entry] : program.Labels()) {
+    std::string_view text = key.view();
+    size_t colon = text.find(':');
+    if (colon == std::string_view::npos || named_.count(text)) continue;
+    std::string lowered = Lowercase(text);
+    if (std::any_of(patterns_.begin(), patterns_.end(),
+                    [&](const auto& pieces) { return MayMake(pieces, lowered); })) {
+      continue;
+    }
+    findings.push_back({ByteString(text.substr(0, colon)), entry.line + 1, LintSeverity::Warning,
+                        "no target names label \"" + ShowText(text.substr(colon)) + "\""});
+  }
+}
+
+}  // namespace tsumugi

@@ -1,0 +1,35 @@
+// Labels defined twice, and labels that no target names.
+#pragma once
+
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "base/byte_string.h"
+#include "lint.h"
+
+namespace tsumugi {
+
+class ScenarioProgram;
+
+// A warning at each later definition of a label in its file, naming the first.
+void AddDuplicateLabelFindings(const ScenarioProgram& program, std::vector<LintFinding>& findings);
+
+// The labels that targets name, gathered while the lines are read.
+class LabelUses {
+ public:
+  // A target reached this key of the program's label index (a view into it).
+  void Name(std::string_view key) { named_.insert(key); }
+  // A target built at run time, kUnknownValue where its references stand, written in `from`.
+  void NameAtRunTime(const ByteString& target, const ByteString& from);
+  // A warning for each label that no target names and no target built at run time may name.
+  void AddUnusedFindings(const ScenarioProgram& program, std::vector<LintFinding>& findings) const;
+
+ private:
+  std::unordered_set<std::string_view> named_;
+  // The keys the targets built at run time may make, lowercased: literal pieces, and between
+  // them any text.
+  std::vector<std::vector<std::string>> patterns_;
+};
+
+}  // namespace tsumugi
