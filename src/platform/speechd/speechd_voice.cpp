@@ -8,6 +8,10 @@
 
 #include "platform/modules/module_entries.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 struct SpeechLibrary {
@@ -67,9 +71,15 @@ std::unique_ptr<tsumugi::SpeechVoice> OpenVoice(std::string& error) {
     return nullptr;
   }
   char* why = nullptr;
-  // The service is started on demand, as speech-dispatcher's clients usually have it.
-  SPDConnection* connection =
-      lib.open("tsumugi", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &why);
+  SPDConnection* connection = nullptr;
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    // The library drops texts of its own when a connection fails: its leak, not ours.
+    __lsan::ScopedDisabler libraryLeaks;
+#endif
+    // The service is started on demand, as speech-dispatcher's clients usually have it.
+    connection = lib.open("tsumugi", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &why);
+  }
   if (!connection) {
     std::free(why);
     error = "speech-dispatcher does not answer";
