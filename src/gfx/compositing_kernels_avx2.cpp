@@ -67,18 +67,28 @@ TSUMUGI_AVX2 void FillLoop(const FillArea& area, const Op& op) {
   }
 }
 
-// Key pixels of the source keep the destination.
+// Key pixels of the source keep the destination. Sprites have wide runs of key and of no key,
+// so each step is sorted first: all key leaves the destination as it is, no key needs no select.
 template <class Op>
-struct Keyed {
-  Op op;
-  V keyVector;
-  uint16_t key;
-  TSUMUGI_AVX2 Keyed(const Op& o, uint16_t k) : op(o), keyVector(Splat(k)), key(k) {}
-  TSUMUGI_AVX2 V Vector(V s, V d) const {
-    return Select(op.Vector(s, d), d, _mm256_cmpeq_epi16(s, keyVector));
+TSUMUGI_AVX2 void KeyedLoop(const BlitArea& area, const Op& op, uint16_t key) {
+  const BlitArea a = area;
+  const V keyVector = Splat(key);
+  for (int32_t j = 0; j < a.h; ++j) {
+    uint16_t* d = a.dst + j * a.dstPitch;
+    const uint16_t* s = a.src + j * a.srcPitch;
+    int32_t i = 0;
+    for (; i + 16 <= a.w; i += 16) {
+      V vs = Load(s + i);
+      V isKey = _mm256_cmpeq_epi16(vs, keyVector);
+      uint32_t keys = static_cast<uint32_t>(_mm256_movemask_epi8(isKey));
+      if (keys == 0xFFFFFFFF) continue;
+      V vd = Load(d + i);
+      V result = op.Vector(vs, vd);
+      Store(d + i, keys == 0 ? result : Select(result, vd, isKey));
+    }
+    for (; i < a.w; ++i) d[i] = s[i] == key ? d[i] : op.Scalar(s[i], d[i]);
   }
-  uint16_t Scalar(uint16_t s, uint16_t d) const { return s == key ? d : op.Scalar(s, d); }
-};
+}
 
 struct CopyOp {
   TSUMUGI_AVX2 V Vector(V s, V) const { return s; }
@@ -151,9 +161,7 @@ struct SubtractOp {
   uint16_t Scalar(uint16_t s, uint16_t d) const { return SubtractPixel(d, s); }
 };
 
-TSUMUGI_AVX2 void CopyKeyedAvx2(const BlitArea& a, uint16_t key) {
-  BlitLoop(a, Keyed(CopyOp{}, key));
-}
+TSUMUGI_AVX2 void CopyKeyedAvx2(const BlitArea& a, uint16_t key) { KeyedLoop(a, CopyOp{}, key); }
 
 TSUMUGI_AVX2 void BlendAvx2(const BlitArea& a, int32_t t) {
   if (t == 0) {
@@ -165,9 +173,9 @@ TSUMUGI_AVX2 void BlendAvx2(const BlitArea& a, int32_t t) {
 
 TSUMUGI_AVX2 void BlendKeyedAvx2(const BlitArea& a, uint16_t key, int32_t t) {
   if (t == 0) {
-    BlitLoop(a, Keyed(KeepDestinationChannelsOp{}, key));
+    KeyedLoop(a, KeepDestinationChannelsOp{}, key);
   } else {
-    BlitLoop(a, Keyed(BlendOp(t), key));
+    KeyedLoop(a, BlendOp(t), key);
   }
 }
 
@@ -184,9 +192,9 @@ TSUMUGI_AVX2 void ScaleAvx2(const BlitArea& a, int32_t level, uint16_t offset) {
 
 TSUMUGI_AVX2 void ScaleKeyedAvx2(const BlitArea& a, uint16_t key, int32_t level, uint16_t offset) {
   if (level == 31) {
-    BlitLoop(a, Keyed(ScaleIdentityOp(offset), key));
+    KeyedLoop(a, ScaleIdentityOp(offset), key);
   } else {
-    BlitLoop(a, Keyed(ScaleOp(level, offset), key));
+    KeyedLoop(a, ScaleOp(level, offset), key);
   }
 }
 
@@ -197,7 +205,7 @@ TSUMUGI_AVX2 void ScaleKeyedAvx2(const BlitArea& a, uint16_t key, int32_t level,
 // the sum of the three moves in their channels as one 16-bit value: added to the destination's
 // channels, every channel stays within 0..31, so no carry crosses into the next.
 TSUMUGI_AVX2 inline V AlphaMoves(V vs, V vd, V av) {
-  V q = _mm256_srli_epi16(_mm256_mullo_epi16(av, Splat(33)), 8);
+  V q = _mm256_mulhi_epu16(av, Splat(33 << 8));  // AlphaWeight: a * 33 >> 8
   V red = _mm256_mulhi_epi16(Sub(And(vs, Splat(kRedMask)), And(vd, Splat(kRedMask))), Add(q, q));
   V green = And(
       _mm256_srai_epi16(
@@ -412,7 +420,9 @@ TSUMUGI_AVX2 inline V SumTriples(const V* x) {
 }
 
 // Factor 3: the channels are summed down the three rows in 16-bit lanes, then across in threes,
-// and divided by nine with a high multiply.
+// and divided by nine with a high multiply. Key pixels take the destination pixel of their
+// block; a step of blocks that are all key comes out as those destination pixels' channels, and
+// one without any key needs no select.
 TSUMUGI_AVX2 void Shrink3Avx2(const BlitArea& area, uint16_t key) {
   const BlitArea a = area;
   const V keyVector = Splat(key);
@@ -422,19 +432,34 @@ TSUMUGI_AVX2 void Shrink3Avx2(const BlitArea& area, uint16_t key) {
     const uint16_t* rows = a.src + j * 3 * a.srcPitch;
     int32_t i = 0;
     for (; i + 16 <= a.w; i += 16) {
-      V spread[3];
-      SpreadDestination<3>(d + i, kSpread3, spread);
+      V p[9], isKey[9];
+      for (int r = 0; r < 3; ++r) {
+        for (int k = 0; k < 3; ++k) {
+          p[3 * r + k] = Load(rows + r * a.srcPitch + i * 3 + 16 * k);
+          isKey[3 * r + k] = _mm256_cmpeq_epi16(p[3 * r + k], keyVector);
+        }
+      }
+      V anyKey = isKey[0], allKey = isKey[0];
+      for (int n = 1; n < 9; ++n) {
+        anyKey = Or(anyKey, isKey[n]);
+        allKey = And(allKey, isKey[n]);
+      }
+      if (!_mm256_testz_si256(anyKey, anyKey)) {
+        if (_mm256_movemask_epi8(allKey) == -1) {
+          Store(d + i, And(Load(d + i), Splat(kChannelMask)));
+          continue;
+        }
+        V spread[3];
+        SpreadDestination<3>(d + i, kSpread3, spread);
+        for (int n = 0; n < 9; ++n) p[n] = Select(p[n], spread[n % 3], isKey[n]);
+      }
       V red[3], green[3], blue[3];
       for (int k = 0; k < 3; ++k) red[k] = green[k] = blue[k] = _mm256_setzero_si256();
-      for (int r = 0; r < 3; ++r) {
-        const uint16_t* row = rows + r * a.srcPitch + i * 3;
-        for (int k = 0; k < 3; ++k) {
-          V p = Load(row + 16 * k);
-          p = Select(p, spread[k], _mm256_cmpeq_epi16(p, keyVector));
-          red[k] = Add(red[k], And(_mm256_srli_epi16(p, 10), Splat(0x1F)));
-          green[k] = Add(green[k], And(p, Splat(kGreenMask)));
-          blue[k] = Add(blue[k], And(p, Splat(kBlueMask)));
-        }
+      for (int n = 0; n < 9; ++n) {
+        int k = n % 3;
+        red[k] = Add(red[k], And(_mm256_srli_epi16(p[n], 10), Splat(0x1F)));
+        green[k] = Add(green[k], And(p[n], Splat(kGreenMask)));
+        blue[k] = Add(blue[k], And(p[n], Splat(kBlueMask)));
       }
       V r = _mm256_mulhi_epu16(SumTriples(red), ninth);
       V g = _mm256_mulhi_epu16(_mm256_srli_epi16(SumTriples(green), 5), ninth);

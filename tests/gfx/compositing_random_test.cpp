@@ -2,6 +2,7 @@
 // for each kernel set the CPU can run.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gfx/compositing_kernels.h"
 #include "gfx/reference_compositing.h"
@@ -239,6 +240,47 @@ TEST_P(CompositingAgainstReference, RowEndsAtEveryLevel) {
           ASSERT_EQ(FirstDifference(*dst, *expected), "")
               << op.name << " width " << width << " level " << level << " factor " << factor;
         }
+      }
+    }
+  }
+}
+
+// Sprites: columns of key and of no key in runs of up to 150, so that whole vector steps and
+// whole shrink blocks are all key or have none, beside steps that mix them.
+TEST_P(CompositingAgainstReference, KeyRunsOfEveryLength) {
+  Random random(31);
+  const uint16_t key = 0x7C1F;
+  auto sprite = [&](int32_t w, int32_t h) {
+    std::vector<bool> keyed(static_cast<size_t>(w));
+    for (int32_t x = 0; x < w;) {
+      const bool isKey = random.OneIn(2);
+      for (int32_t run = random.Between(1, 150); run > 0 && x < w; --run) keyed[x++] = isKey;
+    }
+    auto s = MakeSurface(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+      for (int32_t x = 0; x < w; ++x) {
+        s->Row(y)[x] = keyed[x] ? key : static_cast<uint16_t>(random.Between(0, 0xFFFF));
+        if (s->Row(y)[x] == key && !keyed[x]) s->Row(y)[x] ^= 1;
+      }
+    }
+    return s;
+  };
+  for (int32_t n = 0; n < 20; ++n) {
+    const int32_t width = random.Between(100, 400);
+    auto base = sprite(width, 6);
+    auto src = sprite(width, 6);
+    auto wide = sprite(width * 4, 6 * 4);
+    for (const Operation& op : kOperations) {
+      const bool shrink = std::string(op.name) == "ShrinkCopyKeyed";
+      for (int32_t factor = shrink ? 2 : 0; factor <= (shrink ? 4 : 0); ++factor) {
+        Args a{0, 0, width, 6, 0, 0, ToColourRef(key), 128, factor, {0, 0, width, 6}, false};
+        auto dst = Clone(*base);
+        auto expected = Clone(*base);
+        bool fastResult = op.fast(*dst, shrink ? *wide : *src, a);
+        bool referenceResult = op.reference(*expected, shrink ? *wide : *src, a);
+        ASSERT_EQ(fastResult, referenceResult) << op.name << " width " << width;
+        ASSERT_EQ(FirstDifference(*dst, *expected), "")
+            << op.name << " width " << width << " factor " << factor;
       }
     }
   }
