@@ -12,6 +12,12 @@ trap 'rm -rf "$work"' EXIT
 
 extra=()
 [ -f "$dir/args" ] && read -r -a extra < "$dir/args"
+# NAME=VALUE lines set in the engine's environment for the run.
+if [ -f "$dir/env" ]; then
+  while IFS= read -r assignment; do
+    [ -n "$assignment" ] && export "$assignment"
+  done < "$dir/env"
+fi
 [ -f "$dir/input.txt" ] && extra+=(--input "$dir/input.txt")
 until=600000
 [ -f "$dir/until" ] && until=$(cat "$dir/until")
