@@ -45,4 +45,8 @@ class PosixFileSystem : public FileSystem {
   mutable ByteString lastRefused_;
 };
 
+// Writes a file at a host path so that it is either the old or the new content after any
+// crash: a temporary file beside it, synced, renamed over it, and the folder synced.
+bool WriteHostFileAtomically(const std::string& target, const uint8_t* data, size_t size);
+
 }  // namespace tsumugi
