@@ -84,6 +84,12 @@ class FileSystem {
     out.Free();
     return false;
   }
+  // Whether `path` is refused for leaving the folder these files are confined to; asking says
+  // nothing in the log.
+  virtual bool IsRefused(const ByteString& path) {
+    (void)path;
+    return false;
+  }
   // The identity of the file or folder at `path`; false when it has none (or is missing).
   virtual bool Identify(const ByteString& path, FileIdentity& out) {
     (void)path;

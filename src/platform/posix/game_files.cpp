@@ -79,6 +79,12 @@ GameFiles::GameFiles(const std::string& gameFolder)
   game_.SetWorkingDirectory(ByteString(gameFolder_.c_str()));
 }
 
+std::string GameFiles::WritePlace(const ByteString& path) {
+  std::string host = game_.Resolve(path);
+  if (host.empty() || !GoesHome(path)) return host;
+  return homeFolder_ + host.substr(gameFolder_.size());
+}
+
 // Only a path inside the game folder, named from the folder itself, has a twin at home.
 bool GameFiles::GoesHome(const ByteString& path) {
   if (homeFolder_.empty() || game_.WorkingDirectory() != gameFolder_) return false;

@@ -30,6 +30,9 @@ class GameFiles {
   // The game folder alone: media, fonts, plug-ins.
   PosixFileSystem& Game() { return game_; }
   const std::string& HomeFolder() const { return homeFolder_; }
+  // The host path a file the game writes at `path` goes to: in the game folder, or, when that
+  // folder cannot take it, at the same place in the home folder. Empty when it is refused.
+  std::string WritePlace(const ByteString& path);
   // Where both folders say that a path was refused for leaving them.
   void SetRefusalLog(LogSink* log) {
     game_.SetRefusalLog(log);

@@ -137,6 +137,10 @@ std::string PosixFileSystem::Resolve(const ByteString& path) const {
   return {};
 }
 
+bool PosixFileSystem::IsRefused(const ByteString& path) {
+  return !root_.empty() && !IsWithinFolder(CanonicalHostPath(Map(path)), root_);
+}
+
 std::string PosixFileSystem::Map(const ByteString& path) const {
   const char* p = path.c_str();
   size_t n = path.size();
