@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/byte_string.h"
+#include "script/settings.h"
 #include "script/source_encoding.h"
 
 namespace tsumugi {
@@ -61,9 +62,11 @@ std::vector<LintFinding> LintProgram(ScenarioProgram& program, FileSystem& files
 // Lints the game in the working directory of `files`: its settings read from `settingsFile`
 // (empty: none, every setting its default), its scenario compiled. `scenarioFilePath` gives the
 // path each scenario file is shown with. Every kind of file system, the real one or one in memory.
-void LintGameFiles(FileSystem& files, const ByteString& settingsFile, const LintOptions& options,
-                   const std::function<std::string(const ByteString&)>& scenarioFilePath,
-                   LintReport& report);
+// The folder settings it read.
+Settings LintGameFiles(FileSystem& files, const ByteString& settingsFile,
+                       const LintOptions& options,
+                       const std::function<std::string(const ByteString&)>& scenarioFilePath,
+                       LintReport& report);
 // Finds the game (a folder or its settings .ini), reads its settings, compiles its scenario and
 // lints it. False, with the reason, when there is no such game.
 bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,

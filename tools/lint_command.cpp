@@ -68,9 +68,10 @@ std::string Plural(size_t n, const char* word) {
 
 }  // namespace
 
-void LintGameFiles(FileSystem& files, const ByteString& settingsFile, const LintOptions& options,
-                   const std::function<std::string(const ByteString&)>& scenarioFilePath,
-                   LintReport& report) {
+Settings LintGameFiles(FileSystem& files, const ByteString& settingsFile,
+                       const LintOptions& options,
+                       const std::function<std::string(const ByteString&)>& scenarioFilePath,
+                       LintReport& report) {
   Settings settings;
   settings.settingsFile = settingsFile;
   ReadFolderSettings(files, settings);
@@ -117,10 +118,10 @@ void LintGameFiles(FileSystem& files, const ByteString& settingsFile, const Lint
     path.Append(settings.scenarioExtension);
     report.filePaths[key] = scenarioFilePath(path);
   }
-  report.saves = DescribeSaves(location, settings.savePath);
   for (const LintFinding& finding : report.findings) {
     (finding.severity == LintSeverity::Error ? report.errors : report.warnings)++;
   }
+  return settings;
 }
 
 bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
@@ -132,10 +133,11 @@ bool LintGame(const std::string& game, const LintOptions& options, LintReport& r
     error = "cannot enter the game folder " + location.folder;
     return false;
   }
-  LintGameFiles(
+  const Settings settings = LintGameFiles(
       files, location.settingsFile, options,
       [&](const ByteString& path) { return ShownPath(files.Resolve(path)); }, report);
   report.gamePath = ShownPath(location.folder);
+  report.saves = DescribeSaves(location, settings.savePath);
   return true;
 }
 
