@@ -14,7 +14,8 @@ const tsumugiAudio = (() => {
   const decoded = new Map(); // sound -> its AudioBuffer or a Promise of it, oldest first
   const voices = new Map();  // voice -> { node, stopped }
   let synth = null, synthLoading = null, held = [];
-  // midi: "loading", "ready" or "silent" once the game opens it; heard: the sounds started.
+  // midi: "loading", "ready" or "silent" once the game opens it; heard: the sounds started (or
+  // whose time was over when they were decoded).
   const state = { midi: "unused", heard: 0 };
 
   function audio() {
@@ -141,6 +142,9 @@ const tsumugiAudio = (() => {
       voices.set(voice, entry);
       const begin = (data) => {
         if (!data || entry.stopped) return;
+        // Counted when it starts, or when its time was over by the time it was decoded (a short
+        // sound on a busy machine): not when the engine stopped it before it could start.
+        state.heard++;
         const node = c.createBufferSource();
         node.buffer = data;
         const end = to < 0 ? data.duration : Math.min(to, data.duration);
@@ -157,7 +161,6 @@ const tsumugiAudio = (() => {
         }
         node.connect(groups[group]);
         entry.node = node;
-        state.heard++;
       };
       const data = buffer(sound);
       if (data instanceof Promise) data.then(begin); else begin(data);

@@ -213,6 +213,10 @@ try {
   else if (midi === "ready") console.log("ok: the MIDI synthesizer played");
   // And the sounds played were decoded and heard.
   if (expectedSounds > 0) {
+    // The browser decodes a sound file on its own time: on a busy machine the last one may
+    // start a little after the game ended.
+    await page.waitForFunction((n) => tsumugiAudio.state.heard >= n, { timeout: 15000 },
+                               expectedSounds).catch(() => {});
     const heard = await page.evaluate(() => tsumugiAudio.state.heard);
     if (heard < expectedSounds) fail(`${heard} sounds heard, the headless run played ${expectedSounds}`);
     else console.log(`ok: ${heard} sounds heard`);
