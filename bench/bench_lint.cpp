@@ -140,6 +140,7 @@ BENCHMARK(BM_LintGame)
     ->Args({20, 1})
     ->Args({100, 0})
     ->Args({100, 1})
+    ->UseRealTime()  // lint checks the files on several threads
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "lint_labels.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -38,6 +39,24 @@ bool MayMake(const std::vector<std::string>& pieces, std::string_view key) {
 
 }  // namespace
 
+std::vector<std::string_view> FileKeys(const LabelIndex& labels) {
+  std::vector<std::string_view> keys;
+  for (auto it = labels.begin(); it != labels.end();) {
+    std::string_view key = it->first.view();
+    size_t colon = key.find(':');
+    if (colon == std::string_view::npos) {
+      keys.push_back(key);
+      ++it;
+      continue;
+    }
+    // Every "file:" key lies before "file;", the next prefix in byte order.
+    std::string after(key.substr(0, colon));
+    after += ';';
+    it = labels.lower_bound(std::string_view(after));
+  }
+  return keys;
+}
+
 void AddDuplicateLabelFindings(const ScenarioProgram& program, std::vector<LintFinding>& findings) {
   // For each key: the line of its first definition and of the one jumps go to.
   std::map<ByteString, std::pair<int32_t, int32_t>, ByteStringLess> lines;
@@ -72,6 +91,14 @@ void LabelUses::NameAtRunTime(const ByteString& target, const ByteString& from) 
     at = unknown + kUnknownValue.size();
   }
   if (pieces.size() > 1) patterns_.push_back(std::move(pieces));
+}
+
+void LabelUses::Take(LabelUses& other) {
+  named_.insert(other.named_.begin(), other.named_.end());
+  patterns_.insert(patterns_.end(), std::make_move_iterator(other.patterns_.begin()),
+                   std::make_move_iterator(other.patterns_.end()));
+  other.named_.clear();
+  other.patterns_.clear();
 }
 
 void LabelUses::AddUnusedFindings(const ScenarioProgram& program,

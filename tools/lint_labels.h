@@ -7,10 +7,14 @@
 
 #include "base/byte_string.h"
 #include "lint.h"
+#include "script/scenario_program.h"
 
 namespace tsumugi {
 
 class ScenarioProgram;
+
+// The keys of the program's files, in key order, found without a visit to each of their labels.
+std::vector<std::string_view> FileKeys(const LabelIndex& labels);
 
 // A warning at each later definition of a label in its file, naming the first.
 void AddDuplicateLabelFindings(const ScenarioProgram& program, std::vector<LintFinding>& findings);
@@ -22,6 +26,8 @@ class LabelUses {
   void Name(std::string_view key) { named_.insert(key); }
   // A target built at run time, kUnknownValue where its references stand, written in `from`.
   void NameAtRunTime(const ByteString& target, const ByteString& from);
+  // Adds what another gatherer found.
+  void Take(LabelUses& other);
   // A warning for each label that no target names and no target built at run time may name.
   void AddUnusedFindings(const ScenarioProgram& program, std::vector<LintFinding>& findings) const;
 
