@@ -10,7 +10,6 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/paths.h"
@@ -162,8 +161,7 @@ class Linter : public LintNameChecker::Sink {
     std::vector<CommandRules> rules;  // by row of the command table
     // The scenario files' words (views into the table), for the look-up of every line.
     std::unordered_map<std::string_view, const CommandInfo*> scenarioWords;
-    // The keys of the program's label index (views into it), for the many look-ups of targets.
-    std::unordered_set<std::string_view> labelKeys;
+    LabelKeySet labelKeys;
   };
   // A ";N" target's landing in another file, noted while the files are checked and applied
   // before the flow is followed; a line of -1 marks a line number built at run time.
@@ -289,7 +287,7 @@ class Linter : public LintNameChecker::Sink {
   std::map<ByteString, ScenarioFile, ByteStringLess>& files_;
   std::vector<CommandRules>& rules_;
   std::unordered_map<std::string_view, const CommandInfo*>& scenarioWords_;
-  std::unordered_set<std::string_view>& labelKeys_;
+  LabelKeySet& labelKeys_;  // built beside the file index, which needs none of it
   LabelUses labelUses_;     // gathered only for --unused
   std::string suggestion_;  // the target TargetExists found near a missing one, if any
   bool unknownLandingsEverywhere_ = false;
@@ -320,8 +318,10 @@ class Linter : public LintNameChecker::Sink {
 // The walk
 
 std::vector<LintFinding> Linter::Run() {
+  std::thread keys([this] { labelKeys_ = LabelKeySet(program_.Labels()); });
   IndexCommands();
   IndexFiles();
+  keys.join();
   if (program_.Labels().find(std::string_view("start")) == program_.Labels().end()) {
     Add(LintSeverity::Error, ByteString(), 0,
         "there is no scenario file \"start\", so the game cannot start");
@@ -363,11 +363,9 @@ void Linter::IndexFiles() {
     files_.emplace(file.key, std::move(file));
   }
   // A file's labels lie together in key order, so each file is looked up once.
-  labelKeys_.reserve(labels.size());
   std::string_view lastFile;
   ScenarioFile* last = nullptr;
   for (const auto& [key, entry] : labels) {
-    labelKeys_.insert(key.view());
     size_t colon = key.view().find(':');
     if (colon == std::string_view::npos) continue;
     std::string_view fileKey = key.view().substr(0, colon);
@@ -1091,9 +1089,9 @@ bool Linter::TargetExists(const ByteString& from, const ByteString& target, std:
   if (target.empty()) return true;  // the start of the current file
   const char* text = target.c_str();
   auto labels = [this](const ByteString& key) {
-    auto found = labelKeys_.find(key.view());
-    if (found == labelKeys_.end()) return false;
-    if (options_.unusedLabels) labelUses_.Name(*found);
+    std::string_view found = labelKeys_.Find(key.view());
+    if (found.empty()) return false;
+    if (options_.unusedLabels) labelUses_.Name(found);
     return true;
   };
   ByteString& key = key_;

@@ -1,6 +1,7 @@
 #include "lint_labels.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -38,6 +39,29 @@ bool MayMake(const std::vector<std::string>& pieces, std::string_view key) {
 }
 
 }  // namespace
+
+LabelKeySet::LabelKeySet(const LabelIndex& labels) {
+  size_t size = 16;
+  while (size < labels.size() * 2) size *= 2;
+  slots_.resize(size);
+  mask_ = size - 1;
+  for (const auto& [key, entry] : labels) {
+    std::string_view view = key.view();
+    if (view.empty()) continue;  // the index never holds one; a free slot could not tell it
+    size_t i = std::hash<std::string_view>()(view) & mask_;
+    while (!slots_[i].empty()) i = (i + 1) & mask_;
+    slots_[i] = view;
+  }
+}
+
+std::string_view LabelKeySet::Find(std::string_view key) const {
+  if (key.empty() || slots_.empty()) return {};
+  for (size_t i = std::hash<std::string_view>()(key) & mask_; !slots_[i].empty();
+       i = (i + 1) & mask_) {
+    if (slots_[i] == key) return slots_[i];
+  }
+  return {};
+}
 
 std::vector<std::string_view> FileKeys(const LabelIndex& labels) {
   std::vector<std::string_view> keys;

@@ -19,6 +19,20 @@ std::vector<std::string_view> FileKeys(const LabelIndex& labels);
 // A warning at each later definition of a label in its file, naming the first.
 void AddDuplicateLabelFindings(const ScenarioProgram& program, std::vector<LintFinding>& findings);
 
+// The keys of a label index (views into it), for the many look-ups of targets: one flat table,
+// so that building it and letting it go cost no allocation a key.
+class LabelKeySet {
+ public:
+  LabelKeySet() = default;  // holds no key
+  explicit LabelKeySet(const LabelIndex& labels);
+  // The key as the index holds it, or an empty view when there is none.
+  std::string_view Find(std::string_view key) const;
+
+ private:
+  std::vector<std::string_view> slots_;  // open addressing; an empty view is a free slot
+  size_t mask_ = 0;
+};
+
 // The labels that targets name, gathered while the lines are read.
 class LabelUses {
  public:
