@@ -78,7 +78,7 @@ struct FileOutcome {
 };
 
 // Files are checked on this many threads at most; each takes the next file not yet taken.
-constexpr unsigned kMaxCheckThreads = 8;
+constexpr unsigned kMaxCheckThreads = 16;
 
 constexpr std::string_view kNowKeys[] = {"year",   "month",  "day",         "weekday",   "hour",
                                          "minute", "second", "millisecond", "systemtime"};
