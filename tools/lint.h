@@ -42,6 +42,8 @@ struct LintReport {
   std::map<ByteString, SourceEncoding, ByteStringLess> encodings;
   size_t errors = 0;
   size_t warnings = 0;
+  // Where the game's saves go, one line for --verbose.
+  std::string saves;
 };
 
 // What the command line adds to the checks every run makes.

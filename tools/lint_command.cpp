@@ -10,11 +10,13 @@
 #include "lint.h"
 #include "lint_encoding.h"
 #include "lint_labels.h"
+#include "platform/posix/game_files.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
 #include "script/scenario_program.h"
 #include "script/settings.h"
 #include "tool_commands.h"
+#include "vars/save_file.h"
 
 namespace tsumugi {
 
@@ -40,6 +42,24 @@ void SortFindings(std::vector<LintFinding>& findings) {
                      if (a.file != b.file) return a.file.view() < b.file.view();
                      return a.line < b.line;
                    });
+}
+
+std::string ParentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// The folder `.sav` writes to, as the engine picks it: the game's save folder, or its place in
+// the home folder when the game folder cannot take files (loads then look there first).
+std::string DescribeSaves(const GameLocation& location, const ByteString& saveFolder) {
+  GameFiles files(location.folder);
+  ByteString save;
+  // Any name: the folder decides.
+  if (!SaveFilePath(ByteString("save"), saveFolder, save))
+    return "saves: none (the path is too long)\n";
+  const std::string inGame = files.Game().Resolve(save);
+  if (inGame.empty()) return "saves: none (the save folder lies outside the game folder)\n";
+  const std::string written = files.WritePlace(save);
+  if (written == inGame) return "saves: " + ShownPath(ParentOf(inGame)) + "\n";
+  return "saves: " + ParentOf(written) + " (the game folder cannot take files; saves in " +
+         ShownPath(ParentOf(inGame)) + " still load)\n";
 }
 
 std::string Plural(size_t n, const char* word) {
@@ -104,6 +124,7 @@ bool LintGame(const std::string& game, const LintOptions& options, LintReport& r
     path.Append(settings.scenarioExtension);
     report.filePaths[key] = ShownPath(files.Resolve(path));
   }
+  report.saves = DescribeSaves(location, settings.savePath);
   for (const LintFinding& finding : report.findings) {
     (finding.severity == LintSeverity::Error ? report.errors : report.warnings)++;
   }
@@ -161,7 +182,7 @@ int RunLint(int argc, char** argv) {
     return 2;
   }
   std::string text = json ? FormatLintJson(report) : FormatLintReport(report);
-  if (verbose && !json) text = FormatEncodings(report) + text;
+  if (verbose && !json) text = FormatEncodings(report) + report.saves + text;
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) != 0) return 2;
   return report.errors > 0 ? 1 : 0;
