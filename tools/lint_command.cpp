@@ -10,6 +10,7 @@
 #include "base/text_encoding.h"
 #include "lint.h"
 #include "lint_encoding.h"
+#include "lint_labels.h"
 #include "platform/posix/game_files.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
@@ -104,8 +105,8 @@ Settings LintGameFiles(FileSystem& files, const ByteString& settingsFile,
   if (folder) AddEncodingFindings(program, report);
   SortFindings(report.findings);
   report.findings.insert(report.findings.begin(), setup.begin(), setup.end());
-  for (const auto& [key, entry] : program.Labels()) {
-    if (FindFirstByte(key.c_str(), ':')) continue;
+  for (std::string_view fileKey : FileKeys(program.Labels())) {
+    ByteString key(fileKey);
     if (!folder) {
       report.filePaths[key] = Cp932ToUtf8(key.view());
       continue;
