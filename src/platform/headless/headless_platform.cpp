@@ -10,7 +10,7 @@
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
 #include "platform/common/png_writer.h"
-#include "platform/common/virtual_local_time.h"
+#include "platform/common/local_time.h"
 #include "platform/message_queue.h"
 
 namespace tsumugi {
