@@ -7,64 +7,36 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
-#include "platform/common/open_devices.h"
-#include "platform/common/sound_medium.h"
+#include "platform/common/sound_device_base.h"
+#include "platform/common/sound_file_headers.h"
 #include "platform/main_thread_task.h"
 #include "platform/media_devices.h"
-#include "platform/message_queue.h"
 #include "platform/web/web_audio.h"
 
 namespace tsumugi {
 
-class WebSoundDevice : public CdAudioDevice, public MainThreadTask {
+class WebSoundDevice : public SoundDeviceBase {
  public:
-  enum class Kind { SoundFile, CdAudio };
   WebSoundDevice(Kind kind, FileSystem& files, WebAudio& audio, Clock& clock, MediaDeviceIds& ids)
-      : kind_(kind), files_(files), audio_(audio), clock_(clock), open_(ids) {}
-
-  int32_t Open(const ByteString& path) override;
-  bool Close(int32_t id) override;
-  bool Length(int32_t id, uint32_t& ms) override;
-  bool Position(int32_t id, uint32_t& ms) override;
-  bool Play(int32_t id, uint32_t from, int64_t to, bool notify, bool repeat) override;
-  bool Stop(int32_t id, bool notify) override;
-  bool TrackCount(int32_t id, int32_t& count) override;
-  bool TrackPosition(int32_t id, int32_t track, uint32_t& position) override;
-  bool TrackLength(int32_t id, int32_t track, uint32_t& ms) override;
-
-  void RunOnMainThread(MessageQueue& queue) override;
+      : SoundDeviceBase(kind, files, ProbeSoundFileHeaders, clock, ids), audio_(audio) {}
 
  private:
-  struct Device {
-    int32_t id = 0;
-    SoundMedium medium;
-    bool playing = false;
-    bool notify = false;
-    bool repeat = false;
-    uint32_t from = 0, end = 0;
-    size_t track = 0;        // the track being played
+  struct Playback : Device {
     uint32_t partFrom = 0;   // where on the disc the part being played started
     uint32_t partEnd = 0;    // and where it stops
     uint32_t startedAt = 0;  // the clock's time when it started
-    uint32_t position = 0;   // where it stopped
   };
 
-  Device* Find(int32_t id) { return open_.Find(id); }
-  void Halt(Device& device);
-  uint32_t CurrentPosition(Device& device);
-  // Starts the part of [from, end) that lies in `track`, from `at` ms of the disc.
-  void StartTrack(Device& device, size_t track, uint32_t at);
-  size_t TrackAt(const Device& device, uint32_t at) const;
-  void Advance(Device& device);
+  std::unique_ptr<Device> NewDevice() override { return std::make_unique<Playback>(); }
+  uint32_t CurrentPosition(Device& device) override;
+  void StartTrack(Device& device, uint32_t at) override;
+  void StartWithoutTracks(Device& device) override;
+  void StopTrack(Device& device) override { audio_.Stop(device.id); }
+  bool TrackOver(Device& device) override;
 
-  Kind kind_;
-  FileSystem& files_;
   WebAudio& audio_;
-  Clock& clock_;
-  OpenDevices<Device> open_;
-  std::vector<Message> outbox_;
 };
 
 class WebWavePlayer : public WavePlayer, public MainThreadTask {
