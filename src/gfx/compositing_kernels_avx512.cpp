@@ -248,30 +248,35 @@ TSUMUGI_AVX512 inline V AlphaMoves(V vs, V vd, V av) {
   return Add(_mm512_slli_epi16(red, 10), Add(green, blue));
 }
 
+// 32 pixels, not all clear: clear ones are left out of the store, opaque ones take the whole
+// source pixel (bit 15 with it), the others mix the channels and clear bit 15.
+TSUMUGI_AVX512 inline void AlphaMix(uint16_t* d, V vs, V vd, __m256i a8, Lanes write,
+                                    Lanes opaque) {
+  const V mixed = Add(And(vd, Splat(kChannelMask)), AlphaMoves(vs, vd, _mm512_cvtepu8_epi16(a8)));
+  Store(d, write, _mm512_mask_mov_epi16(mixed, opaque, vs));
+}
+
 // Sprites are mostly wholly clear or wholly opaque, and such steps are cheap: a clear one
-// touches nothing, an opaque one is a copy. With bit 15 clear in both pixels, weights 0 and 32
-// already give d and s; otherwise bit 15 stays only where the ends keep or take the whole pixel.
+// touches nothing, an opaque one is a copy.
 TSUMUGI_AVX512 inline void AlphaStep(uint16_t* d, const uint16_t* s, const uint8_t* al,
                                      Lanes lanes) {
   const __m256i a8 = _mm256_maskz_loadu_epi8(lanes, al);
-  const Lanes clear = _mm256_cmpeq_epi8_mask(a8, _mm256_setzero_si256()) | ~lanes;
-  if (clear == kAllLanes) return;
-  const V vs = Load(s, lanes);
+  const Lanes write = _mm256_test_epi8_mask(a8, a8);
+  if (write == 0) return;
   const Lanes opaque = _mm256_mask_cmpeq_epi8_mask(lanes, a8, _mm256_set1_epi8(-1));
+  const V vs = Load(s, lanes);
   if (opaque == lanes) {
     Store(d, lanes, vs);
-    return;
+  } else {
+    AlphaMix(d, vs, Load(d, write), a8, write, opaque);
   }
-  const V vd = Load(d, lanes);
-  const V moves = AlphaMoves(vs, vd, _mm512_cvtepu8_epi16(a8));
-  if (_mm512_test_epi16_mask(_mm512_or_si512(vs, vd), Splat(0x8000)) == 0) {
-    Store(d, lanes, Add(vd, moves));
-    return;
-  }
-  const V mixed = Add(And(vd, Splat(kChannelMask)), moves);
-  Store(d, lanes & ~clear, _mm512_mask_mov_epi16(mixed, opaque, vs));
 }
 
+TSUMUGI_AVX512 inline __m256i LoadBytes(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Two steps at a time, so that the opacity bytes are checked once for 64 pixels.
 TSUMUGI_AVX512 void AlphaAvx512(const BlitArea& area, const uint8_t* alpha, ptrdiff_t alphaPitch) {
   const BlitArea a = area;
   for (int32_t j = 0; j < a.h; ++j) {
@@ -279,8 +284,23 @@ TSUMUGI_AVX512 void AlphaAvx512(const BlitArea& area, const uint8_t* alpha, ptrd
     const uint16_t* s = a.src + j * a.srcPitch;
     const uint8_t* al = alpha + j * alphaPitch;
     int32_t i = 0;
-    for (; i + 32 <= a.w; i += 32) AlphaStep(d + i, s + i, al + i, kAllLanes);
-    if (i < a.w) AlphaStep(d + i, s + i, al + i, FirstLanes(a.w - i));
+    for (; i + 64 <= a.w; i += 64) {
+      const V a64 = _mm512_loadu_si512(al + i);
+      const __mmask64 write = _mm512_test_epi8_mask(a64, a64);
+      if (write == 0) continue;
+      const __mmask64 opaque = _mm512_cmpeq_epi8_mask(a64, _mm512_set1_epi8(-1));
+      const V s0 = Load(s + i), s1 = Load(s + i + 32);
+      if (opaque == ~__mmask64{0}) {
+        Store(d + i, s0);
+        Store(d + i + 32, s1);
+        continue;
+      }
+      AlphaMix(d + i, s0, Load(d + i), LoadBytes(al + i), static_cast<Lanes>(write),
+               static_cast<Lanes>(opaque));
+      AlphaMix(d + i + 32, s1, Load(d + i + 32), LoadBytes(al + i + 32),
+               static_cast<Lanes>(write >> 32), static_cast<Lanes>(opaque >> 32));
+    }
+    for (; i < a.w; i += 32) AlphaStep(d + i, s + i, al + i, i + 32 <= a.w ? kAllLanes : FirstLanes(a.w - i));
   }
 }
 
