@@ -231,21 +231,23 @@ TSUMUGI_AVX512 void ScaleKeyedAvx512(const BlitArea& a, uint16_t key, int32_t le
   }
 }
 
-// AlphaPixel, as the AVX2 kernels compute it: each channel's difference multiplied where the
-// channel stands (red by a signed high multiply with the weight doubled, green and blue by a
-// low multiply and an arithmetic shift, green then cleared below its channel), the three moves
-// summed into one value that no carry crosses when added to the destination's channels.
+// AlphaPixel: each channel's difference multiplied where the channel stands, red by a signed
+// high multiply with the weight doubled (its high half is floor(diff * q / 32)), green and blue
+// by low multiplies. Green's product, 32 times green's move, is cleared below bit 10 and added
+// to blue's, so that one arithmetic shift floors both: the sum stays within 16 signed bits.
+// The moves together are one 16-bit value that no carry crosses when added to the
+// destination's channels.
+TSUMUGI_AVX512 inline V ChannelDifference(V s, V d, uint32_t mask) {
+  return Sub(And(s, Splat(mask)), And(d, Splat(mask)));
+}
+
 TSUMUGI_AVX512 inline V AlphaMoves(V vs, V vd, V av) {
   const V q = _mm512_mulhi_epu16(av, Splat(33 << 8));  // AlphaWeight: a * 33 >> 8
-  const V red =
-      _mm512_mulhi_epi16(Sub(And(vs, Splat(kRedMask)), And(vd, Splat(kRedMask))), Add(q, q));
-  const V green = And(
-      _mm512_srai_epi16(
-          _mm512_mullo_epi16(Sub(And(vs, Splat(kGreenMask)), And(vd, Splat(kGreenMask))), q), 5),
-      Splat(0xFFE0));
-  const V blue = _mm512_srai_epi16(
-      _mm512_mullo_epi16(Sub(And(vs, Splat(kBlueMask)), And(vd, Splat(kBlueMask))), q), 5);
-  return Add(_mm512_slli_epi16(red, 10), Add(green, blue));
+  const V red = _mm512_mulhi_epi16(ChannelDifference(vs, vd, kRedMask), Add(q, q));
+  const V green = _mm512_mullo_epi16(ChannelDifference(vs, vd, kGreenMask), q);
+  const V blue = _mm512_mullo_epi16(ChannelDifference(vs, vd, kBlueMask), q);
+  const V greenBlue = _mm512_srai_epi16(Add(And(green, Splat(0xFC00)), blue), 5);
+  return Add(_mm512_slli_epi16(red, 10), greenBlue);
 }
 
 // 32 pixels, not all clear: clear ones are left out of the store, opaque ones take the whole
