@@ -302,7 +302,8 @@ TSUMUGI_AVX512 void AlphaAvx512(const BlitArea& area, const uint8_t* alpha, ptrd
       AlphaMix(d + i + 32, s1, Load(d + i + 32), LoadBytes(al + i + 32),
                static_cast<Lanes>(write >> 32), static_cast<Lanes>(opaque >> 32));
     }
-    for (; i < a.w; i += 32) AlphaStep(d + i, s + i, al + i, i + 32 <= a.w ? kAllLanes : FirstLanes(a.w - i));
+    for (; i < a.w; i += 32)
+      AlphaStep(d + i, s + i, al + i, i + 32 <= a.w ? kAllLanes : FirstLanes(a.w - i));
   }
 }
 
