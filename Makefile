@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PRESET ?= release
 
-.PHONY: all setup configure build run test asan-test bench package install clean web
+.PHONY: all setup configure build run test asan-test fuzz bench package install clean web
 
 all: build
 
@@ -38,6 +38,24 @@ asan-test: setup
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS) -LE slow
+
+# Every fuzz target built with clang, libFuzzer, ASan and UBSan, then run for FUZZ_SECONDS each
+# from its seed corpus; the inputs it finds go to build/fuzz/corpus/<target>/, a crash stops it
+# and leaves the input as build/fuzz/<target>-crash-*. Only the seed corpora's replay is part of
+# `make test`. FUZZ_TARGETS="fuzz_jpeg fuzz_lint" runs some of them.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= $(sort $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp))))
+fuzz: setup
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@for target in $(FUZZ_TARGETS); do \
+	  echo "== $$target"; \
+	  mkdir -p build/fuzz/corpus/$$target; \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/lsan.supp:print_suppressions=0 \
+	  build/fuzz/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=build/fuzz/$$target- build/fuzz/corpus/$$target fuzz/corpus/$$target \
+	    || exit 1; \
+	done
 
 # A Debian package of the build (build/$(PRESET)/tsumugi_*.deb), and an install under PREFIX.
 package: build

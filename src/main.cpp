@@ -10,12 +10,14 @@
 #include "app/dump_vars.h"
 #include "app/main_loop.h"
 #include "app/start_point.h"
+#include "comforts/player_settings_file.h"
 #include "commands/engine.h"
 #include "platform/headless/headless_bundle.h"
 #include "platform/posix/demo_game.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/host_paths.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/posix/xdg_player_files.h"
 #include "platform/sdl/sdl_bundle.h"
 #include "script/ini_file.h"
 
@@ -78,7 +80,10 @@ std::unique_ptr<PlatformBundle> PickBundle(const CommandLine& args, const GameLo
   }
   SdlOptions options;
   options.host = host;
-  options.scale = args.scale;
+  // The scale is the window's size from its first frame, so the player's menu choice is read
+  // here, before the engine; --scale still wins.
+  XdgPlayerFiles playerFiles(game.folder);
+  options.scale = StartScale(args.scale, &playerFiles);
   options.midiPort = args.midiPort;
   if (args.midiPort.empty()) options.soundFont = SoundFontSetting(args, game);
   options.recordFile = args.recordFile;

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/byte_string.h"
+#include "script/settings.h"
 #include "script/source_encoding.h"
 
 namespace tsumugi {
@@ -42,6 +44,8 @@ struct LintReport {
   std::map<ByteString, SourceEncoding, ByteStringLess> encodings;
   size_t errors = 0;
   size_t warnings = 0;
+  // Where the game's saves go, one line for --verbose.
+  std::string saves;
 };
 
 // What the command line adds to the checks every run makes.
@@ -55,6 +59,14 @@ struct LintOptions {
 std::vector<LintFinding> LintProgram(ScenarioProgram& program, FileSystem& files,
                                      const ByteString& dataPath, const LintOptions& options);
 
+// Lints the game in the working directory of `files`: its settings read from `settingsFile`
+// (empty: none, every setting its default), its scenario compiled. `scenarioFilePath` gives the
+// path each scenario file is shown with. Every kind of file system, the real one or one in memory.
+// The folder settings it read.
+Settings LintGameFiles(FileSystem& files, const ByteString& settingsFile,
+                       const LintOptions& options,
+                       const std::function<std::string(const ByteString&)>& scenarioFilePath,
+                       LintReport& report);
 // Finds the game (a folder or its settings .ini), reads its settings, compiles its scenario and
 // lints it. False, with the reason, when there is no such game.
 bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,

@@ -3,10 +3,13 @@
 // read with the engine's own splitting and reference rules; only their values stay unknown.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "base/paths.h"
@@ -66,6 +69,17 @@ struct HookUse {
   int digit;
 };
 
+// What checking one file's lines gives, kept apart so that files can be checked side by side and
+// their findings still come out in file order.
+struct FileOutcome {
+  std::vector<LintFinding> findings;
+  std::vector<HookUse> hookUses;
+  std::array<std::vector<HookDefinition>, 10> hookDefinitions;
+};
+
+// Files are checked on this many threads at most; each takes the next file not yet taken.
+constexpr unsigned kMaxCheckThreads = 16;
+
 constexpr std::string_view kNowKeys[] = {"year",   "month",  "day",         "weekday",   "hour",
                                          "minute", "second", "millisecond", "systemtime"};
 constexpr std::string_view kTxtColours[] = {"usual",       "usualshadow",    "selected",
@@ -113,13 +127,11 @@ class Linter : public LintNameChecker::Sink {
  public:
   Linter(ScenarioProgram& program, FileSystem& files, const ByteString& dataPath,
          const LintOptions& options)
-      : program_(program),
-        options_(options),
-        media_(files),
-        dataPath_(dataPath),
-        names_(vars_, *this) {
-    realEvaluator_.Connect(&vars_, nullptr);
-  }
+      : Linter(program, std::make_shared<Game>(files), dataPath, options) {}
+
+  // Another checker of the same game's files, for a thread of its own.
+  explicit Linter(const Linter& other)
+      : Linter(other.program_, other.game_, other.dataPath_, other.options_) {}
 
   std::vector<LintFinding> Run();
 
@@ -138,6 +150,42 @@ class Linter : public LintNameChecker::Sink {
     Check check = nullptr;
     const MediaKind* media = nullptr;
   };
+  // What every checker of the game shares: made before the files are checked and only read
+  // while they are, except each file's own line kinds.
+  struct Game {
+    explicit Game(FileSystem& files) : media(files) {}
+    GameFileIndex media;
+    VariableStore vars;
+    UserCommandTable userCommands;
+    std::map<ByteString, ScenarioFile, ByteStringLess> files;
+    std::vector<CommandRules> rules;  // by row of the command table
+    // The scenario files' words (views into the table), for the look-up of every line.
+    std::unordered_map<std::string_view, const CommandInfo*> scenarioWords;
+    LabelKeySet labelKeys;
+  };
+  // A ";N" target's landing in another file, noted while the files are checked and applied
+  // before the flow is followed; a line of -1 marks a line number built at run time.
+  struct Landing {
+    ScenarioFile* file;
+    int32_t line;
+  };
+
+  Linter(ScenarioProgram& program, std::shared_ptr<Game> game, const ByteString& dataPath,
+         const LintOptions& options)
+      : program_(program),
+        options_(options),
+        game_(std::move(game)),
+        media_(game_->media),
+        dataPath_(dataPath),
+        vars_(game_->vars),
+        names_(vars_, *this),
+        userCommands_(game_->userCommands),
+        files_(game_->files),
+        rules_(game_->rules),
+        scenarioWords_(game_->scenarioWords),
+        labelKeys_(game_->labelKeys) {
+    realEvaluator_.Connect(&vars_, nullptr);
+  }
 
   void Add(LintSeverity severity, const ByteString& file, int32_t line, std::string message) {
     findings_.push_back({file, line, severity, std::move(message)});
@@ -147,6 +195,15 @@ class Linter : public LintNameChecker::Sink {
   std::string Word() const { return ShowText(word_); }
 
   void IndexFiles();
+  void CountLines(ScenarioFile& file) const;
+  // Runs work(linter, i) for each i below count, on up to kMaxCheckThreads threads, each with a
+  // checker of its own; what each i finds is then added in the order of i.
+  template <typename Work>
+  void Spread(size_t count, const Work& work);
+  template <typename Work>
+  void Apart(FileOutcome& outcome, const Work& work);
+  void TakeNotes(Linter& other);
+  void ApplyLandings();
   void BeginLine(ScenarioFile& file, int32_t line, const uint8_t* bytes, size_t size);
   void CheckFile(ScenarioFile& file);
   LineKind CheckLine();
@@ -220,21 +277,22 @@ class Linter : public LintNameChecker::Sink {
 
   ScenarioProgram& program_;
   const LintOptions& options_;
-  GameFileIndex media_;
+  std::shared_ptr<Game> game_;
+  GameFileIndex& media_;
   ByteString dataPath_;
-  VariableStore vars_;
+  VariableStore& vars_;
   LintNameChecker names_;
   ScriptEvaluator realEvaluator_;  // the configuration script's values are known
-  UserCommandTable userCommands_;
-  std::map<ByteString, ScenarioFile, ByteStringLess> files_;
-  std::vector<CommandRules> rules_;  // by row of the command table
-  // The scenario files' words (views into the table), for the look-up of every line.
-  std::unordered_map<std::string_view, const CommandInfo*> scenarioWords_;
-  // The keys of the program's label index (views into it), for the many look-ups of targets.
-  std::unordered_set<std::string_view> labelKeys_;
+  UserCommandTable& userCommands_;
+  std::map<ByteString, ScenarioFile, ByteStringLess>& files_;
+  std::vector<CommandRules>& rules_;
+  std::unordered_map<std::string_view, const CommandInfo*>& scenarioWords_;
+  LabelKeySet& labelKeys_;  // built beside the file index, which needs none of it
   LabelUses labelUses_;     // gathered only for --unused
   std::string suggestion_;  // the target TargetExists found near a missing one, if any
   bool unknownLandingsEverywhere_ = false;
+  std::vector<Landing> landings_;
+  std::vector<std::unique_ptr<Linter>> helpers_;  // the checkers of the other threads
   std::array<std::vector<HookDefinition>, 10> hookDefinitions_;
   std::vector<HookUse> hookUses_;
 
@@ -260,8 +318,10 @@ class Linter : public LintNameChecker::Sink {
 // The walk
 
 std::vector<LintFinding> Linter::Run() {
+  std::thread keys([this] { labelKeys_ = LabelKeySet(program_.Labels()); });
   IndexCommands();
   IndexFiles();
+  keys.join();
   if (program_.Labels().find(std::string_view("start")) == program_.Labels().end()) {
     Add(LintSeverity::Error, ByteString(), 0,
         "there is no scenario file \"start\", so the game cannot start");
@@ -272,13 +332,18 @@ std::vector<LintFinding> Linter::Run() {
     config = &found->second;
     RunConfig(*config);
   }
+  std::vector<ScenarioFile*> checked;
   for (auto& [key, file] : files_) {
-    if (&file != config) CheckFile(file);
+    if (&file != config) checked.push_back(&file);
   }
+  Spread(checked.size(), [&](Linter& linter, size_t i) { linter.CheckFile(*checked[i]); });
+  ApplyLandings();
   CheckHookUses();
+  std::vector<ScenarioFile*> flowing;
   for (auto& [key, file] : files_) {
-    if (!file.kinds.empty()) CheckFlow(file);
+    if (!file.kinds.empty()) flowing.push_back(&file);
   }
+  Spread(flowing.size(), [&](Linter& linter, size_t i) { linter.CheckFlow(*flowing[i]); });
   AddDuplicateLabelFindings(program_, findings_);
   if (options_.unusedLabels) labelUses_.AddUnusedFindings(program_, findings_);
   std::stable_sort(findings_.begin(), findings_.end(),
@@ -290,31 +355,104 @@ std::vector<LintFinding> Linter::Run() {
 }
 
 void Linter::IndexFiles() {
+  const LabelIndex& labels = program_.Labels();
+  for (std::string_view key : FileKeys(labels)) {
+    ScenarioFile file;
+    file.key = ByteString(key);
+    file.begin = labels.find(key)->second.offset;
+    files_.emplace(file.key, std::move(file));
+  }
+  // A file's labels lie together in key order, so each file is looked up once.
+  std::string_view lastFile;
+  ScenarioFile* last = nullptr;
+  for (const auto& [key, entry] : labels) {
+    size_t colon = key.view().find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view fileKey = key.view().substr(0, colon);
+    if (fileKey != lastFile || !last) {
+      auto file = files_.find(fileKey);
+      last = file != files_.end() ? &file->second : nullptr;
+      lastFile = fileKey;
+    }
+    if (last) last->labelLines.push_back(entry.line);
+  }
+  std::vector<ScenarioFile*> counted;
+  for (auto& [key, file] : files_) counted.push_back(&file);
+  Spread(counted.size(), [&](Linter& linter, size_t i) { linter.CountLines(*counted[i]); });
+}
+
+void Linter::CountLines(ScenarioFile& file) const {
   const uint8_t* code = program_.Code().data();
   size_t size = program_.Code().size();
-  labelKeys_.reserve(program_.Labels().size());
-  for (const auto& [key, entry] : program_.Labels()) {
-    labelKeys_.insert(key.view());
-    if (FindFirstByte(key.c_str(), ':')) continue;  // a label: "file:label"
-    ScenarioFile file;
-    file.key = key;
-    file.begin = entry.offset;
-    size_t pos = entry.offset;
-    while (pos < size && code[pos] != kFileEndMark) {
-      const void* zero = std::memchr(code + pos, 0x00, size - pos);
-      if (!zero) break;
-      pos = static_cast<size_t>(static_cast<const uint8_t*>(zero) - code) + 1;
-      ++file.lineCount;
+  size_t pos = file.begin;
+  while (pos < size && code[pos] != kFileEndMark) {
+    const void* zero = std::memchr(code + pos, 0x00, size - pos);
+    if (!zero) break;
+    pos = static_cast<size_t>(static_cast<const uint8_t*>(zero) - code) + 1;
+    ++file.lineCount;
+  }
+}
+
+template <typename Work>
+void Linter::Spread(size_t count, const Work& work) {
+  std::vector<FileOutcome> outcomes(count);
+  std::atomic<size_t> next{0};
+  auto take = [&](Linter& linter) {
+    for (size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+      linter.Apart(outcomes[i], [&] { work(linter, i); });
     }
-    files_.emplace(key, std::move(file));
+  };
+  unsigned threads = std::min({std::max(std::thread::hardware_concurrency(), 1u), kMaxCheckThreads,
+                               static_cast<unsigned>(count)});
+  while (helpers_.size() + 1 < threads) helpers_.push_back(std::make_unique<Linter>(*this));
+  std::vector<std::thread> running;
+  for (unsigned i = 1; i < threads; ++i) running.emplace_back(take, std::ref(*helpers_[i - 1]));
+  take(*this);
+  for (std::thread& thread : running) thread.join();
+  for (FileOutcome& outcome : outcomes) {
+    findings_.insert(findings_.end(), std::make_move_iterator(outcome.findings.begin()),
+                     std::make_move_iterator(outcome.findings.end()));
+    hookUses_.insert(hookUses_.end(), outcome.hookUses.begin(), outcome.hookUses.end());
+    for (size_t digit = 0; digit < hookDefinitions_.size(); ++digit) {
+      auto& from = outcome.hookDefinitions[digit];
+      hookDefinitions_[digit].insert(hookDefinitions_[digit].end(),
+                                     std::make_move_iterator(from.begin()),
+                                     std::make_move_iterator(from.end()));
+    }
   }
-  for (const auto& [key, entry] : program_.Labels()) {
-    const char* colon = FindFirstByte(key.c_str(), ':');
-    if (!colon) continue;
-    auto file =
-        files_.find(std::string_view(key.c_str(), static_cast<size_t>(colon - key.c_str())));
-    if (file != files_.end()) file->second.labelLines.push_back(entry.line);
+  for (const auto& helper : helpers_) TakeNotes(*helper);
+}
+
+// What `work` finds and the hooks it meets go to `outcome`, which starts empty; what was gathered
+// before stays as it was.
+template <typename Work>
+void Linter::Apart(FileOutcome& outcome, const Work& work) {
+  std::swap(findings_, outcome.findings);
+  std::swap(hookUses_, outcome.hookUses);
+  std::swap(hookDefinitions_, outcome.hookDefinitions);
+  work();
+  std::swap(findings_, outcome.findings);
+  std::swap(hookUses_, outcome.hookUses);
+  std::swap(hookDefinitions_, outcome.hookDefinitions);
+}
+
+// What another checker noted about the game as a whole.
+void Linter::TakeNotes(Linter& other) {
+  landings_.insert(landings_.end(), other.landings_.begin(), other.landings_.end());
+  other.landings_.clear();
+  unknownLandingsEverywhere_ = unknownLandingsEverywhere_ || other.unknownLandingsEverywhere_;
+  labelUses_.Take(other.labelUses_);
+}
+
+void Linter::ApplyLandings() {
+  for (const Landing& landing : landings_) {
+    if (landing.line < 0) {
+      landing.file->unknownLandings = true;
+    } else {
+      landing.file->landingLines.push_back(landing.line);
+    }
   }
+  landings_.clear();
 }
 
 void Linter::BeginLine(ScenarioFile& file, int32_t line, const uint8_t* bytes, size_t size) {
@@ -951,9 +1089,9 @@ bool Linter::TargetExists(const ByteString& from, const ByteString& target, std:
   if (target.empty()) return true;  // the start of the current file
   const char* text = target.c_str();
   auto labels = [this](const ByteString& key) {
-    auto found = labelKeys_.find(key.view());
-    if (found == labelKeys_.end()) return false;
-    if (options_.unusedLabels) labelUses_.Name(*found);
+    std::string_view found = labelKeys_.Find(key.view());
+    if (found.empty()) return false;
+    if (options_.unusedLabels) labelUses_.Name(found);
     return true;
   };
   ByteString& key = key_;
@@ -1012,7 +1150,7 @@ bool Linter::LineExists(const ByteString& fileKey, int32_t n, std::string& why) 
     why = ShowText(fileKey) + " has only " + std::to_string(file->second.lineCount) + " lines";
     return false;
   }
-  file->second.landingLines.push_back(n);
+  landings_.push_back({&file->second, n});
   return true;
 }
 
@@ -1082,7 +1220,7 @@ void Linter::NoteUnknownLanding(const ByteString& target, const ByteString& from
     return;
   }
   auto found = files_.find(file);
-  if (found != files_.end()) found->second.unknownLandings = true;
+  if (found != files_.end()) landings_.push_back({&found->second, -1});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -9,11 +10,14 @@
 #include "base/text_encoding.h"
 #include "lint.h"
 #include "lint_encoding.h"
+#include "lint_labels.h"
+#include "platform/posix/game_files.h"
 #include "platform/posix/game_location.h"
 #include "platform/posix/posix_file_system.h"
 #include "script/scenario_program.h"
 #include "script/settings.h"
 #include "tool_commands.h"
+#include "vars/save_file.h"
 
 namespace tsumugi {
 
@@ -41,27 +45,39 @@ void SortFindings(std::vector<LintFinding>& findings) {
                    });
 }
 
+std::string ParentOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// The folder `.sav` writes to, as the engine picks it: the game's save folder, or its place in
+// the home folder when the game folder cannot take files (loads then look there first).
+std::string DescribeSaves(const GameLocation& location, const ByteString& saveFolder) {
+  GameFiles files(location.folder);
+  ByteString save;
+  // Any name: the folder decides.
+  if (!SaveFilePath(ByteString("save"), saveFolder, save))
+    return "saves: none (the path is too long)\n";
+  const std::string inGame = files.Game().Resolve(save);
+  if (inGame.empty()) return "saves: none (the save folder lies outside the game folder)\n";
+  const std::string written = files.WritePlace(save);
+  if (written == inGame) return "saves: " + ShownPath(ParentOf(inGame)) + "\n";
+  return "saves: " + ParentOf(written) + " (the game folder cannot take files; saves in " +
+         ShownPath(ParentOf(inGame)) + " still load)\n";
+}
+
 std::string Plural(size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
 }  // namespace
 
-bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
-              std::string& error) {
-  GameLocation location;
-  if (!LocateGame(game, location, error)) return false;
-  PosixFileSystem files;
-  if (!files.SetWorkingDirectory(ByteString(location.folder.c_str()))) {
-    error = "cannot enter the game folder " + location.folder;
-    return false;
-  }
+Settings LintGameFiles(FileSystem& files, const ByteString& settingsFile,
+                       const LintOptions& options,
+                       const std::function<std::string(const ByteString&)>& scenarioFilePath,
+                       LintReport& report) {
   Settings settings;
-  settings.settingsFile = location.settingsFile;
+  settings.settingsFile = settingsFile;
   ReadFolderSettings(files, settings);
 
   report = LintReport();
-  report.gamePath = ShownPath(location.folder);
   std::vector<LintFinding> setup;
   auto gameError = [&](std::string message) {
     setup.push_back({ByteString(), 0, LintSeverity::Error, std::move(message)});
@@ -89,8 +105,8 @@ bool LintGame(const std::string& game, const LintOptions& options, LintReport& r
   if (folder) AddEncodingFindings(program, report);
   SortFindings(report.findings);
   report.findings.insert(report.findings.begin(), setup.begin(), setup.end());
-  for (const auto& [key, entry] : program.Labels()) {
-    if (FindFirstByte(key.c_str(), ':')) continue;
+  for (std::string_view fileKey : FileKeys(program.Labels())) {
+    ByteString key(fileKey);
     if (!folder) {
       report.filePaths[key] = Cp932ToUtf8(key.view());
       continue;
@@ -101,11 +117,28 @@ bool LintGame(const std::string& game, const LintOptions& options, LintReport& r
     path.AppendByte('\\');
     path.Append(key);
     path.Append(settings.scenarioExtension);
-    report.filePaths[key] = ShownPath(files.Resolve(path));
+    report.filePaths[key] = scenarioFilePath(path);
   }
   for (const LintFinding& finding : report.findings) {
     (finding.severity == LintSeverity::Error ? report.errors : report.warnings)++;
   }
+  return settings;
+}
+
+bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
+              std::string& error) {
+  GameLocation location;
+  if (!LocateGame(game, location, error)) return false;
+  PosixFileSystem files;
+  if (!files.SetWorkingDirectory(ByteString(location.folder.c_str()))) {
+    error = "cannot enter the game folder " + location.folder;
+    return false;
+  }
+  const Settings settings = LintGameFiles(
+      files, location.settingsFile, options,
+      [&](const ByteString& path) { return ShownPath(files.Resolve(path)); }, report);
+  report.gamePath = ShownPath(location.folder);
+  report.saves = DescribeSaves(location, settings.savePath);
   return true;
 }
 
@@ -160,7 +193,7 @@ int RunLint(int argc, char** argv) {
     return 2;
   }
   std::string text = json ? FormatLintJson(report) : FormatLintReport(report);
-  if (verbose && !json) text = FormatEncodings(report) + text;
+  if (verbose && !json) text = FormatEncodings(report) + report.saves + text;
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (std::fflush(stdout) != 0) return 2;
   return report.errors > 0 ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include "base/sjis.h"
 #include "base/text_encoding.h"
+#include "lint_labels.h"
 #include "script/scenario_program.h"
 
 namespace tsumugi {
@@ -25,8 +26,8 @@ std::string ShownCharacter(const std::string& utf8) {
 }  // namespace
 
 void AddEncodingFindings(const ScenarioProgram& program, LintReport& report) {
-  for (const auto& [key, entry] : program.Labels()) {
-    if (!FindFirstByte(key.c_str(), ':')) report.encodings[key] = SourceEncoding::ShiftJis;
+  for (std::string_view key : FileKeys(program.Labels())) {
+    report.encodings[ByteString(key)] = SourceEncoding::ShiftJis;
   }
   for (const Utf8Source& source : program.Utf8Sources()) {
     report.encodings[source.fileKey] = SourceEncoding::Utf8;

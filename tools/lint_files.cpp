@@ -47,6 +47,7 @@ bool GameFileIndex::ResourceExists(const ByteString& path) {
 
 bool GameFileIndex::FileExists(const ByteString& path) {
   std::string key = Lowercased(path.view());
+  std::lock_guard<std::mutex> hold(lock_);
   auto found = results_.find(key);
   if (found != results_.end()) return found->second;
   bool exists = LookUp(path);

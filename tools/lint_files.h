@@ -1,9 +1,10 @@
 // Whether the files that scenario lines name exist, looked up as the engine opens them: each
 // component of the "\"-separated path matched ignoring ASCII case, relative to the game folder.
 // Each folder is listed once, so that thousands of names cost thousands of look-ups in memory
-// rather than as many folder scans.
+// rather than as many folder scans. Safe to ask from several threads at once.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -34,6 +35,7 @@ class GameFileIndex {
   bool LookUp(const ByteString& path);
 
   FileSystem& files_;
+  std::mutex lock_;
   std::unordered_map<std::string, Folder> folders_;  // by lowercased path, "" = the game folder
   std::unordered_map<std::string, bool> results_;
 };

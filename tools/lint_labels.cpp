@@ -1,6 +1,8 @@
 #include "lint_labels.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -38,6 +40,47 @@ bool MayMake(const std::vector<std::string>& pieces, std::string_view key) {
 
 }  // namespace
 
+LabelKeySet::LabelKeySet(const LabelIndex& labels) {
+  size_t size = 16;
+  while (size < labels.size() * 2) size *= 2;
+  slots_.resize(size);
+  mask_ = size - 1;
+  for (const auto& [key, entry] : labels) {
+    std::string_view view = key.view();
+    if (view.empty()) continue;  // the index never holds one; a free slot could not tell it
+    size_t i = std::hash<std::string_view>()(view) & mask_;
+    while (!slots_[i].empty()) i = (i + 1) & mask_;
+    slots_[i] = view;
+  }
+}
+
+std::string_view LabelKeySet::Find(std::string_view key) const {
+  if (key.empty() || slots_.empty()) return {};
+  for (size_t i = std::hash<std::string_view>()(key) & mask_; !slots_[i].empty();
+       i = (i + 1) & mask_) {
+    if (slots_[i] == key) return slots_[i];
+  }
+  return {};
+}
+
+std::vector<std::string_view> FileKeys(const LabelIndex& labels) {
+  std::vector<std::string_view> keys;
+  for (auto it = labels.begin(); it != labels.end();) {
+    std::string_view key = it->first.view();
+    size_t colon = key.find(':');
+    if (colon == std::string_view::npos) {
+      keys.push_back(key);
+      ++it;
+      continue;
+    }
+    // Every "file:" key lies before "file;", the next prefix in byte order.
+    std::string after(key.substr(0, colon));
+    after += ';';
+    it = labels.lower_bound(std::string_view(after));
+  }
+  return keys;
+}
+
 void AddDuplicateLabelFindings(const ScenarioProgram& program, std::vector<LintFinding>& findings) {
   // For each key: the line of its first definition and of the one jumps go to.
   std::map<ByteString, std::pair<int32_t, int32_t>, ByteStringLess> lines;
@@ -72,6 +115,14 @@ void LabelUses::NameAtRunTime(const ByteString& target, const ByteString& from) 
     at = unknown + kUnknownValue.size();
   }
   if (pieces.size() > 1) patterns_.push_back(std::move(pieces));
+}
+
+void LabelUses::Take(LabelUses& other) {
+  named_.insert(other.named_.begin(), other.named_.end());
+  patterns_.insert(patterns_.end(), std::make_move_iterator(other.patterns_.begin()),
+                   std::make_move_iterator(other.patterns_.end()));
+  other.named_.clear();
+  other.patterns_.clear();
 }
 
 void LabelUses::AddUnusedFindings(const ScenarioProgram& program,

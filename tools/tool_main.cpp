@@ -18,6 +18,8 @@ constexpr Command kCommands[] = {
     {"compile", "[--force] GAME OUT", "lint, then compile the scenario into one program file",
      tsumugi::RunCompile},
     {"save", "dump FILE", "print the variables a save file holds", tsumugi::RunSaveCommand},
+    {"save", "dump GAME NAME", "the same for the save that `.lod NAME` loads in GAME",
+     tsumugi::RunSaveCommand},
     {"lint", "GAME", "check the game's scenario, media files and flow", tsumugi::RunLint},
     {"pack", "IN OUT.dpa", "pack any game file as the engine unpacks it", tsumugi::RunPack},
     {"unpack", "IN.dpa OUT", "write the contents of a packed file", tsumugi::RunUnpack},

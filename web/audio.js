@@ -1,6 +1,6 @@
 // The page's sound, for the engine's web devices (src/platform/web/web_audio.*, web_midi_out.*):
-// sound files decoded by the browser and played as voices into three gains (music, sounds,
-// movies), which the player's volumes set, and the MIDI synthesizer, js-synthesizer on an
+// plain PCM waves read here, other sound files decoded by the browser, played as voices into
+// three gains (music, sounds, movies), which the player's volumes set, and the MIDI synthesizer, js-synthesizer on an
 // AudioWorklet with the bundled General MIDI SoundFont, into the music gain.
 "use strict";
 
@@ -11,10 +11,11 @@ const tsumugiAudio = (() => {
   const groups = [];
   const gains = [1, 1, 1];
   const files = new Map();   // sound -> the file's bytes
-  const decoded = new Map(); // sound -> Promise of its AudioBuffer (null: undecodable), oldest first
+  const decoded = new Map(); // sound -> its AudioBuffer or a Promise of it, oldest first
   const voices = new Map();  // voice -> { node, stopped }
   let synth = null, synthLoading = null, held = [];
-  // midi: "loading", "ready" or "silent" once the game opens it; heard: the sounds started.
+  // midi: "loading", "ready" or "silent" once the game opens it; heard: the sounds started (or
+  // whose time was over when they were decoded).
   const state = { midi: "unused", heard: 0 };
 
   function audio() {
@@ -33,18 +34,67 @@ const tsumugiAudio = (() => {
     return context;
   }
 
+  // A plain PCM or float wave, read here at once into an AudioBuffer; null for any other file.
+  // A wave the game waits for is waited for while the page cannot run, and decodeAudioData
+  // answers only after that: read here, it starts when asked, and every such wave starts on time.
+  function pcmWave(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const tag = (at) => String.fromCharCode(...bytes.subarray(at, at + 4));
+    if (bytes.length < 12 || tag(0) !== "RIFF" || tag(8) !== "WAVE") return null;
+    let format = null;
+    for (let at = 12; at + 8 <= bytes.length;) {
+      const id = tag(at), size = view.getUint32(at + 4, true), body = at + 8;
+      if (id === "fmt " && size >= 16) {
+        let kind = view.getUint16(body, true);
+        if (kind === 0xFFFE && size >= 40) kind = view.getUint16(body + 24, true);  // extensible
+        format = { kind, channels: view.getUint16(body + 2, true), rate: view.getUint32(body + 4, true),
+                   align: view.getUint16(body + 12, true), bits: view.getUint16(body + 14, true) };
+      } else if (id === "data" && format) {
+        return pcmSamples(view, body, Math.min(size, bytes.length - body), format);
+      }
+      at = body + size + (size & 1);
+    }
+    return null;
+  }
+
+  function pcmSamples(view, start, size, { kind, channels, rate, align, bits }) {
+    const width = bits / 8;
+    const read = kind === 3 && bits === 32 ? (at) => view.getFloat32(at, true)
+      : kind !== 1 ? null
+      : bits === 8 ? (at) => (view.getUint8(at) - 128) / 128
+      : bits === 16 ? (at) => view.getInt16(at, true) / 32768
+      : bits === 24 ? (at) => ((view.getInt8(at + 2) << 16) | view.getUint16(at, true)) / 8388608
+      : bits === 32 ? (at) => view.getInt32(at, true) / 2147483648
+      : null;
+    if (!read || channels < 1 || align !== channels * width) return null;
+    const frames = Math.floor(size / align);
+    if (frames === 0) return null;
+    let data;
+    try {
+      data = audio().createBuffer(channels, frames, rate);
+    } catch (error) {
+      return null;  // a rate Web Audio does not take; the browser's decoder may
+    }
+    for (let c = 0; c < channels; c++) {
+      const out = data.getChannelData(c);
+      for (let f = 0, at = start + c * width; f < frames; f++, at += align) out[f] = read(at);
+    }
+    return data;
+  }
+
+  // The sound's AudioBuffer, or a Promise of it from the browser's decoder (null: undecodable).
   function buffer(sound) {
-    let promise = decoded.get(sound);
-    if (promise) {
+    let data = decoded.get(sound);
+    if (data) {
       decoded.delete(sound);
     } else {
       const bytes = files.get(sound);
-      if (!bytes) return Promise.resolve(null);
-      promise = audio().decodeAudioData(bytes.slice().buffer).catch(() => null);
+      if (!bytes) return null;
+      data = pcmWave(bytes) || audio().decodeAudioData(bytes.slice().buffer).catch(() => null);
       while (decoded.size >= KEEP_DECODED) decoded.delete(decoded.keys().next().value);
     }
-    decoded.set(sound, promise);
-    return promise;
+    decoded.set(sound, data);
+    return data;
   }
 
   // A MIDI message for the synthesizer, or held while it loads: settings are kept, notes dropped.
@@ -90,8 +140,11 @@ const tsumugiAudio = (() => {
       const asked = c.currentTime;
       const entry = { node: null, stopped: false };
       voices.set(voice, entry);
-      buffer(sound).then((data) => {
+      const begin = (data) => {
         if (!data || entry.stopped) return;
+        // Counted when it starts, or when its time was over by the time it was decoded (a short
+        // sound on a busy machine): not when the engine stopped it before it could start.
+        state.heard++;
         const node = c.createBufferSource();
         node.buffer = data;
         const end = to < 0 ? data.duration : Math.min(to, data.duration);
@@ -108,8 +161,9 @@ const tsumugiAudio = (() => {
         }
         node.connect(groups[group]);
         entry.node = node;
-        state.heard++;
-      });
+      };
+      const data = buffer(sound);
+      if (data instanceof Promise) data.then(begin); else begin(data);
     },
     stop(voice) {
       const entry = voices.get(voice);

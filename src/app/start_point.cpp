@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "base/paths.h"
 #include "base/sjis.h"
 #include "base/text_encoding.h"
 #include "vars/save_file.h"
@@ -77,7 +76,7 @@ bool ApplyStartVariables(Engine& e) {
   const RunOptions& options = e.options;
   if (!options.loadSave.empty()) {
     ByteString path;
-    bool found = MediaFilePath(options.loadSave, e.settings.savePath, ".sav", path) &&
+    bool found = SaveFilePath(options.loadSave, e.settings.savePath, path) &&
                  e.platform.files->Classify(path) == PathKind::File;
     if (!found || !LoadAll(e.vars, *e.platform.files, path)) {
       Fail(e, "--load " + Cp932ToUtf8(options.loadSave.view()) + ": no save file of that name " +

@@ -91,6 +91,7 @@ bool LoadSettingsAndScenario(Engine& e) {
   pictures.files = e.platform.files;
   pictures.codecs = e.platform.codecs;
   pictures.plugins = e.platform.plugins;
+  pictures.warnings = e.WarningLog();
   e.gfx.imageCache->SetServices(pictures);
   e.gfx.imageCache->SetCapacity(2);
 

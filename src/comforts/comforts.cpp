@@ -1,9 +1,9 @@
 #include "comforts/comforts.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "base/text_encoding.h"
+#include "comforts/player_settings_file.h"
 #include "commands/engine.h"
 #include "commands/transition_commands.h"
 #include "platform/audio.h"
@@ -38,14 +38,6 @@ int32_t CountChars(const MessageWindow& window) {
   return count;
 }
 
-std::string GameName(const ByteString& folder) {
-  std::string path(folder.c_str());
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  return name.empty() || name == "." ? std::string("game") : name;
-}
-
 std::string Two(int32_t v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 }  // namespace
@@ -54,7 +46,7 @@ Comforts::Comforts(Engine& e, bool speak)
     : e_(e),
       clock_(*e.platform.clock),
       machine_(*e.platform.clock),
-      speak_(speak),
+      speakOption_(speak),
       painter_(e.platform.fonts) {
   e_.platform.clock = &clock_;
 }
@@ -65,7 +57,6 @@ Comforts::~Comforts() {
 }
 
 void Comforts::Start() {
-  game_ = GameName(e_.gameFolder);
   e_.text.window.beforeClear = [this](const MessageWindow& window) {
     pages_.Take(window);
     charsAtLastWait_ = 0;
@@ -73,30 +64,27 @@ void Comforts::Start() {
   frame_.Create(e_.gfx.display.Width(), e_.gfx.display.Height());
   PlayerFiles* files = e_.platform.playerFiles;
   if (files) {
-    ByteBuffer bytes;
-    const std::string settingsName = game_ + ".ini";
-    if (files->Read(PlayerFolder::Config, settingsName, bytes)) {
-      std::string error;
-      const std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-      if (!ParsePlayerSettings(text, settings_, error)) {
-        std::fprintf(stderr, "tsumugi: ignoring the player settings %s: %s\n",
-                     files->PathOf(PlayerFolder::Config, settingsName).c_str(), error.c_str());
-        settingsDamaged_ = true;
-      }
+    std::string error;
+    if (!LoadPlayerSettings(*files, settings_, error)) {
+      e_.Notify("ignoring the player settings " +
+                files->PathOf(PlayerFolder::Config, PlayerSettingsName(*files)) + ": " + error);
     }
-    const std::string seenName = game_ + "/seen-lines";
-    if (files->Read(PlayerFolder::Data, seenName, bytes) && !seen_.Decode(bytes)) {
-      std::fprintf(stderr, "tsumugi: ignoring the seen lines %s: not a seen-lines file\n",
-                   files->PathOf(PlayerFolder::Data, seenName).c_str());
+    ByteBuffer bytes;
+    if (files->Read(PlayerFolder::Data, SeenLinesName(), bytes) && !seen_.Decode(bytes)) {
+      e_.Notify("ignoring the seen lines " + files->PathOf(PlayerFolder::Data, SeenLinesName()) +
+                ": not a seen-lines file");
     }
   }
   seen_.BindTo(e_.program.Code());
   e_.text.playerSpeedPercent = settings_.textSpeed;
   ApplyVolumes(false);
   if (settings_.fullScreen && e_.app.displayMode != 0) e_.queue.Post(MessageId::KeyDown, vk::kF4);
-  if (speak_ && !e_.platform.speech) {
-    std::fprintf(stderr, "tsumugi: no speech service: pages are not read aloud\n");
-    speak_ = false;
+  // --speak reads aloud for this run as the menu's setting would, without becoming the setting.
+  keptSpeak_ = settings_.speak;
+  if (speakOption_) settings_.speak = true;
+  if (settings_.speak && !e_.platform.speech) {
+    e_.Notify("no speech service: pages are not read aloud");
+    settings_.speak = false;
   }
 }
 
@@ -104,10 +92,13 @@ void Comforts::Stop() {
   PlayerFiles* files = e_.platform.playerFiles;
   if (!files || !seen_.Changed()) return;
   const ByteBuffer bytes = seen_.Encode();
-  if (!files->Write(PlayerFolder::Data, game_ + "/seen-lines", bytes.data(), bytes.size())) {
-    std::fprintf(stderr, "tsumugi: cannot write the seen lines %s\n",
-                 files->PathOf(PlayerFolder::Data, game_ + "/seen-lines").c_str());
+  if (!files->Write(PlayerFolder::Data, SeenLinesName(), bytes.data(), bytes.size())) {
+    e_.Notify("cannot write the seen lines " + files->PathOf(PlayerFolder::Data, SeenLinesName()));
   }
+}
+
+std::string Comforts::SeenLinesName() const {
+  return e_.platform.playerFiles->GameKey() + "/seen-lines";
 }
 
 bool Comforts::TakeMessage(const Message& m) {
@@ -172,6 +163,7 @@ bool Comforts::TakeMessage(const Message& m) {
     case MessageId::PadButton:
       return TakePad(m.a, m.b != 0);
     case MessageId::PadStick:
+      if (stickX_ == 0 && stickY_ == 0) stickFrameAt_ = machine_.Now();
       stickX_ = m.a;
       stickY_ = m.b;
       return true;
@@ -322,8 +314,14 @@ bool Comforts::TakePad(int32_t button, bool down) {
 void Comforts::MovePointerBy(int32_t dx, int32_t dy) {
   int32_t x = 0, y = 0;
   e_.platform.pointer->GetPosition(x, y);
-  e_.platform.pointer->SetPosition(std::clamp(x + dx, 0, e_.app.screenWidth - 1),
-                                   std::clamp(y + dy, 0, e_.app.screenHeight - 1));
+  PlacePointer(std::clamp(x + dx, 0, e_.app.screenWidth - 1),
+               std::clamp(y + dy, 0, e_.app.screenHeight - 1));
+}
+
+// The game learns of the move as of the player's own: the choice under the pointer lights up.
+void Comforts::PlacePointer(int32_t x, int32_t y) {
+  e_.platform.pointer->SetPosition(x, y);
+  e_.queue.Post(MessageId::MouseMove, x, y);
 }
 
 void Comforts::StepChoice(int32_t direction) {
@@ -336,8 +334,8 @@ void Comforts::StepChoice(int32_t direction) {
   LineRecord line;
   if (!window.GetLine(table.slots[static_cast<size_t>(k)].firstLine, line)) return;
   const Rect r = line.rect;
-  e_.platform.pointer->SetPosition(window.WindowX() + (r.left + r.right) / 2,
-                                   window.WindowY() + (r.top + r.bottom) / 2);
+  PlacePointer(window.WindowX() + (r.left + r.right) / 2,
+               window.WindowY() + (r.top + r.bottom) / 2);
 }
 
 void Comforts::ClickThrough() {
@@ -379,7 +377,7 @@ void Comforts::AfterTick() {
       const int32_t chars = CountChars(e_.text.window);
       charsThisWait_ = std::max(0, chars - charsAtLastWait_);
       charsAtLastWait_ = chars;
-      if (speak_ && IsPageWait(now)) Speak();
+      if (settings_.speak && IsPageWait(now)) Speak();
     }
     if (before_ == RunState::Dispatch && now == RunState::ShowText) {
       const auto position = static_cast<uint32_t>(e_.program.ReadPosition());
@@ -409,9 +407,15 @@ uint32_t Comforts::NextDeadline(uint32_t due) {
 }
 
 void Comforts::Idle() {
-  // The stick moves the pointer up to 8 pixels a frame, with a dead zone around the centre.
+  // The stick moves the pointer up to 8 pixels a frame, with a dead zone around the centre,
+  // counted in frames of the machine's clock however often the pump comes by.
   auto speed = [](int32_t v) { return std::abs(v) < 8000 ? 0 : v / 4096; };
-  if (speed(stickX_) != 0 || speed(stickY_) != 0) MovePointerBy(speed(stickX_), speed(stickY_));
+  if (speed(stickX_) != 0 || speed(stickY_) != 0) {
+    const uint32_t frames = (machine_.Now() - stickFrameAt_) / kFrameMs;
+    stickFrameAt_ += frames * kFrameMs;
+    const auto n = static_cast<int32_t>(frames);
+    if (n > 0) MovePointerBy(speed(stickX_) * n, speed(stickY_) * n);
+  }
   if (!note_.empty() && machine_.Now() >= noteUntil_) {
     note_.Clear();
     overlayChanged_ = true;
@@ -487,14 +491,12 @@ void Comforts::ApplyVolumes(bool always) {
 void Comforts::SaveSettings() {
   PlayerFiles* files = e_.platform.playerFiles;
   if (!files) return;
-  const std::string text = FormatPlayerSettings(settings_);
-  const std::string name = game_ + ".ini";
-  if (!files->Write(PlayerFolder::Config, name, reinterpret_cast<const uint8_t*>(text.data()),
-                    text.size())) {
-    std::fprintf(stderr, "tsumugi: cannot write the player settings %s\n",
-                 files->PathOf(PlayerFolder::Config, name).c_str());
+  PlayerSettings kept = settings_;
+  kept.speak = keptSpeak_;
+  if (!SavePlayerSettings(*files, kept)) {
+    e_.Notify("cannot write the player settings " +
+              files->PathOf(PlayerFolder::Config, PlayerSettingsName(*files)));
   }
-  settingsDamaged_ = false;
 }
 
 void Comforts::ApplyMenuChange(MenuItem item) {
@@ -513,6 +515,14 @@ void Comforts::ApplyMenuChange(MenuItem item) {
         e_.queue.Post(MessageId::KeyDown, vk::kF4);
       }
       break;
+    case MenuItem::Speak:
+      keptSpeak_ = settings_.speak;
+      if (!settings_.speak && e_.platform.speech) e_.platform.speech->Stop();
+      if (settings_.speak && !e_.platform.speech) {
+        e_.Notify("no speech service: pages are not read aloud");
+        settings_.speak = keptSpeak_ = false;
+      }
+      break;
     default:
       break;
   }
@@ -523,8 +533,8 @@ void Comforts::TakeScreenshot() {
   PlayerFiles* files = e_.platform.playerFiles;
   if (!files || !e_.gfx.display.IsCreated()) return;
   const LocalTime t = machine_.GetLocalTime();
-  const std::string name = game_ + "-" + std::to_string(t.year) + Two(t.month) + Two(t.day) + "-" +
-                           Two(t.hour) + Two(t.minute) + Two(t.second) + ".png";
+  const std::string name = files->GameName() + "-" + std::to_string(t.year) + Two(t.month) +
+                           Two(t.day) + "-" + Two(t.hour) + Two(t.minute) + Two(t.second) + ".png";
   const ByteString keptNote = note_;
   note_.Clear();
   const bool overlay = OverlayShown();
@@ -534,8 +544,7 @@ void Comforts::TakeScreenshot() {
   if (files->WritePicture(PlayerFolder::Pictures, name, view)) {
     ShowNote("Screenshot: " + files->PathOf(PlayerFolder::Pictures, name));
   } else {
-    std::fprintf(stderr, "tsumugi: cannot write the screenshot %s\n",
-                 files->PathOf(PlayerFolder::Pictures, name).c_str());
+    e_.Notify("cannot write the screenshot " + files->PathOf(PlayerFolder::Pictures, name));
   }
 }
 
@@ -552,7 +561,8 @@ void Comforts::Speak() {
     if (!text.empty()) text.Append("\n");
     text.Append(line.text);
   }
-  if (!text.empty()) e_.platform.speech->Say(text);
+  // Without a service the backend has said so once; nothing more is tried this run.
+  if (!text.empty() && !e_.platform.speech->Say(text)) settings_.speak = false;
 }
 
 }  // namespace tsumugi

@@ -68,6 +68,7 @@ class Comforts {
   bool TakeKey(int32_t key, bool down, bool repeat);
   bool TakePad(int32_t button, bool down);
   void MovePointerBy(int32_t dx, int32_t dy);
+  void PlacePointer(int32_t x, int32_t y);
   void StepChoice(int32_t direction);
   // Ends the current click wait or movie as a player's click would.
   void ClickThrough();
@@ -79,6 +80,7 @@ class Comforts {
   void ChangeMaster(int32_t step);
   void ApplyVolumes(bool always);
   void SaveSettings();
+  std::string SeenLinesName() const;
   void ApplyMenuChange(MenuItem item);
   void TakeScreenshot();
   void ShowNote(const std::string& utf8);
@@ -90,10 +92,9 @@ class Comforts {
   Engine& e_;
   ScenarioClock clock_;
   Clock& machine_;
-  bool speak_;
-  std::string game_;  // the game's name in the player folders
-  PlayerSettings settings_;
-  bool settingsDamaged_ = false;
+  bool speakOption_;         // --speak
+  PlayerSettings settings_;  // as in effect, --speak included
+  bool keptSpeak_ = false;   // the player's own setting, which the file keeps
   SeenLines seen_;
   PageHistory pages_;
   HistoryView history_;
@@ -114,6 +115,7 @@ class Comforts {
   ByteString note_;
   uint32_t noteUntil_ = 0;  // machine time
   int32_t stickX_ = 0, stickY_ = 0;
+  uint32_t stickFrameAt_ = 0;  // machine time of the stick's last frame
 };
 
 }  // namespace tsumugi

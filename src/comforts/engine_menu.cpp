@@ -14,9 +14,10 @@ namespace {
 constexpr Rect kPanel{100, 40, 540, 440};
 constexpr int32_t kFirstRow = 84, kRowHeight = 28, kLeft = 124, kValueX = 360;
 
-const char* const kLabels[] = {"Music volume", "Sound volume", "Movie volume",     "Mute (M)",
-                               "Text speed",   "Auto delay",   "Skip unseen text", "Full screen",
-                               "Window scale", "Keys",         "Close (Esc, F1)"};
+const char* const kLabels[] = {"Music volume",     "Sound volume", "Movie volume",
+                               "Mute (M)",         "Text speed",   "Auto delay",
+                               "Skip unseen text", "Full screen",  "Window scale",
+                               "Read aloud",       "Keys",         "Close (Esc, F1)"};
 
 const char* const kKeyList[] = {
     "Ctrl held    skip",
@@ -54,6 +55,8 @@ std::string ValueOf(MenuItem item, const PlayerSettings& s) {
       return OnOff(s.fullScreen);
     case MenuItem::Scale:
       return s.scale == 0 ? std::string("largest") : std::to_string(s.scale) + " x";
+    case MenuItem::Speak:
+      return OnOff(s.speak);
     default:
       return {};
   }
@@ -104,6 +107,9 @@ bool EngineMenu::Change(PlayerSettings& s, int32_t step) {
       return true;
     case MenuItem::Scale:
       return Step(s.scale, step, 0, 8);
+    case MenuItem::Speak:
+      s.speak = !s.speak;
+      return true;
     case MenuItem::Keys:
       keys_ = !keys_;
       return false;

@@ -23,6 +23,7 @@ enum class MenuItem : int32_t {
   SkipUnseen,
   FullScreen,
   Scale,
+  Speak,
   Keys,
   Close,
 };

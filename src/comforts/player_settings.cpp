@@ -26,6 +26,7 @@ constexpr Field kFields[] = {
     {"skip_unseen", nullptr, &PlayerSettings::skipUnseen, 0, 1},
     {"full_screen", nullptr, &PlayerSettings::fullScreen, 0, 1},
     {"scale", &PlayerSettings::scale, nullptr, 0, 8},
+    {"speak", nullptr, &PlayerSettings::speak, 0, 1},
 };
 
 std::string Trimmed(const std::string& s) {

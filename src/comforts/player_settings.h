@@ -3,7 +3,7 @@
 //   [tsumugi]
 //   music=100  sounds=100  movies=100  master=100  mute=0     (volumes in percent)
 //   text_speed=100   auto_delay=1500   auto_per_char=60   skip_unseen=0
-//   full_screen=0    scale=0
+//   full_screen=0    scale=0     speak=0
 //
 // one key a line. A file that does not read cleanly is refused as a whole.
 #pragma once
@@ -22,6 +22,7 @@ struct PlayerSettings {
   bool skipUnseen = false;   // Tab's skip goes on through lines never seen
   bool fullScreen = false;   // starts in full screen
   int32_t scale = 0;         // window scale at start; 0: the engine's choice
+  bool speak = false;        // each page is read aloud
 
   bool operator==(const PlayerSettings&) const = default;
 };

@@ -7,6 +7,7 @@
 #include "base/sjis.h"
 #include "commands/engine.h"
 #include "gfx/cursor_file.h"
+#include "gfx/file_warning.h"
 #include "platform/cursor_image.h"
 
 namespace tsumugi {
@@ -26,20 +27,16 @@ int32_t SetCursorFile(Engine& e, const ByteString& path) {
   }
   ByteBuffer file;
   if (!e.platform.files->ReadFile(path, file)) {
-    ByteString line("cursor file ");
-    line.Append(path);
-    line.Append(": cannot be read");
-    e.DebugLog(line.c_str());
+    if (LogSink* log = e.WarningLog()) {
+      std::string why = WhyUnreadable(*e.platform.files, path);
+      WarnAboutFile(log, "cursor", path, why.empty() ? "cannot be read" : why);
+    }
     return 1;
   }
   CursorImage image;
   std::string why;
   if (!ParseCursorFile(file.data(), file.size(), e.platform.cursorPng, image, why)) {
-    ByteString line("cursor file ");
-    line.Append(path);
-    line.Append(": ");
-    line.Append(why.c_str());
-    e.DebugLog(line.c_str());
+    WarnAboutFile(e.WarningLog(), "cursor", path, why);
     return 1;
   }
   if (!pointer.SetCursorImage(&image)) return 1;

@@ -129,6 +129,9 @@ class Engine : public SystemVariableSource, public ScriptErrorSink {
   // Internal failures that are not the author's fault; silent unless the log is on.
   void DebugLog(const char* text);
   void DebugLogValue(int32_t value);
+  // Where the warnings about game files the engine goes on without are written: the log while
+  // it is on, else nowhere.
+  LogSink* WarningLog() const { return debugLogOn ? platform.log : nullptr; }
   // One English line for the user at the terminal (UTF-8), whatever the log says.
   void Notify(const std::string& line);
   // The ".end"-style stop: ask the main window to close.

@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "commands/engine.h"
+#include "commands/media_warning.h"
 #include "commands/text_display.h"
 
 namespace tsumugi {
@@ -43,7 +44,7 @@ void MovieStartStep(Engine& e) {
   movie.SetFile(path);
   movie.SetRepeat(repeat);
   // A movie that cannot be opened or played is found stopped on the next tick.
-  movie.Play();
+  if (movie.Play() == 1) WarnAboutMedia(e, "movie", path, movie.hasDevice());
   e.interp.runState = RunState::MoviePlaying;
 }
 

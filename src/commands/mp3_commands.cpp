@@ -2,6 +2,7 @@
 
 #include "base/paths.h"
 #include "commands/engine.h"
+#include "commands/media_warning.h"
 
 namespace tsumugi {
 
@@ -21,7 +22,7 @@ bool CommandMp3(Engine& e) {
   MediaFilePath(name, e.settings.dataPath, ".mp3", path);
   player.SetFile(path);
   player.SetRepeat(repeat);
-  player.Play();
+  if (player.Play() == 1) WarnAboutMedia(e, "song", path, player.hasDevice());
   return true;
 }
 

@@ -1,7 +1,6 @@
 #include "commands/save_commands.h"
 
 #include "base/messages.h"
-#include "base/paths.h"
 #include "commands/engine.h"
 #include "vars/save_file.h"
 
@@ -10,7 +9,7 @@ namespace tsumugi {
 bool CommandSav(Engine& e) {
   ByteString path;
   // A name too long for a path is refused like any other failed save.
-  if (!MediaFilePath(ByteString(e.Args().StringArgument()), e.settings.savePath, ".sav", path) ||
+  if (!SaveFilePath(ByteString(e.Args().StringArgument()), e.settings.savePath, path) ||
       !SaveAll(e.vars, *e.platform.files, path)) {
     e.ReportScriptError(msg::kSaveFailed);
   }
@@ -22,7 +21,7 @@ bool CommandLod(Engine& e) {
   ByteString name(args.StringArgument());
   ByteString variable(args.StringArgument());
   ByteString path;
-  if (!MediaFilePath(name, e.settings.savePath, ".sav", path)) {
+  if (!SaveFilePath(name, e.settings.savePath, path)) {
     e.ReportScriptError(msg::kLoadFailed);
     return true;
   }

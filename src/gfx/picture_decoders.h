@@ -21,6 +21,7 @@ struct PictureServices {
   FileSystem* files = nullptr;
   ImageCodecs* codecs = nullptr;
   PluginLoader* plugins = nullptr;
+  LogSink* warnings = nullptr;  // with --log: each picture that cannot be loaded, and why
 };
 
 // The largest picture file read: the largest picture the decoders make (kMaxPicturePixels) as

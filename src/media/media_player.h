@@ -30,6 +30,8 @@ class MediaPlayer {
 
   bool playing() const { return playing_; }
   int32_t device() const { return device_; }
+  // Whether there is a device of this kind at all (without one, nothing ever opens).
+  bool hasDevice() const { return mci_ != nullptr; }
 
  protected:
   static constexpr int32_t kClosed = -1;

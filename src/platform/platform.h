@@ -84,6 +84,12 @@ class FileSystem {
     out.Free();
     return false;
   }
+  // Whether `path` is refused for leaving the folder these files are confined to; asking says
+  // nothing in the log.
+  virtual bool IsRefused(const ByteString& path) {
+    (void)path;
+    return false;
+  }
   // The identity of the file or folder at `path`; false when it has none (or is missing).
   virtual bool Identify(const ByteString& path, FileIdentity& out) {
     (void)path;
@@ -216,13 +222,18 @@ class PlayerFiles {
                             const PixelView& image) = 0;
   // Where the file is (or would be), to tell the player.
   virtual std::string PathOf(PlayerFolder folder, const std::string& name) = 0;
+  // The game's name in every player folder ("NAME-HASH": two games of one name stay apart),
+  // and the plain name for what the player reads, such as screenshots.
+  virtual std::string GameKey() = 0;
+  virtual std::string GameName() = 0;
 };
 
 // Reading text aloud. The service is looked for at run time; without it nothing is said.
 class Speech {
  public:
   virtual ~Speech() = default;
-  // Stops what is being said and says `text` (Shift-JIS); false when there is no service.
+  // Stops what is being said and says `text` (Shift-JIS); false when there is no service (the
+  // backend has told the player why, once).
   virtual bool Say(const ByteString& text) = 0;
   virtual void Stop() = 0;
 };

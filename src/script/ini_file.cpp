@@ -53,6 +53,9 @@ ByteString IniFile::Get(std::string_view section, std::string_view key,
         value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
+    // The system hands values over as C strings: a NUL byte ends one (a path of NULs would
+    // otherwise name every folder at once to the parts of the engine that read it whole).
+    value = value.substr(0, value.find('\0'));
     if (value.size() > longest) value = value.substr(0, longest);
     return ByteString(value);
   }

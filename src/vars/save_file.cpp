@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/paths.h"
+
 namespace tsumugi {
 
 namespace {
@@ -199,6 +201,10 @@ bool LoadOne(VariableStore& store, FileSystem& files, const ByteString& path,
     }
   }
   return false;
+}
+
+bool SaveFilePath(const ByteString& name, const ByteString& saveFolder, ByteString& out) {
+  return MediaFilePath(name, saveFolder, ".sav", out);
 }
 
 }  // namespace tsumugi

@@ -70,6 +70,11 @@ SaveImageError ParseSaveImage(const uint8_t* data, size_t size, SaveImage& out,
 // written in this format: a name holding a NUL byte, or a file beyond 32-bit offsets.
 bool BuildSaveImage(const VariableStore& store, ByteBuffer& out);
 
+// The file of the save NAME as .sav, .lod and --load name it: the save folder (the settings'
+// [Save] Path), "\", the name, and ".sav" when its last component has no extension. False when
+// the path would be too long.
+bool SaveFilePath(const ByteString& name, const ByteString& saveFolder, ByteString& out);
+
 // What .sav and .lod do once the path is composed. A failed save leaves the previous file as it
 // was; a failed load changes no variable.
 bool SaveAll(const VariableStore& store, FileSystem& files, const ByteString& path);

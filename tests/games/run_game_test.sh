@@ -12,6 +12,12 @@ trap 'rm -rf "$work"' EXIT
 
 extra=()
 [ -f "$dir/args" ] && read -r -a extra < "$dir/args"
+# NAME=VALUE lines set in the engine's environment for the run.
+if [ -f "$dir/env" ]; then
+  while IFS= read -r assignment; do
+    [ -n "$assignment" ] && export "$assignment"
+  done < "$dir/env"
+fi
 [ -f "$dir/input.txt" ] && extra+=(--input "$dir/input.txt")
 until=600000
 [ -f "$dir/until" ] && until=$(cat "$dir/until")
@@ -80,7 +86,9 @@ check() {  # label game-folder
     echo "[$label] stderr differs"; failed=1
   fi
   if [ -f "$dir/expected.player" ]; then
-    (cd "$work/player" && find . -type f | sort) > "$work/player.list"
+    # The game's key names the played copy's path by eight hex digits, which differ each run.
+    (cd "$work/player" && find . -type f | sed -E 's/-[0-9a-f]{8}([./])/-HASH\1/' | sort) \
+      > "$work/player.list"
     if ! diff -u "$dir/expected.player" "$work/player.list"; then
       echo "[$label] player files differ"; failed=1
     fi

@@ -41,7 +41,8 @@ TEST(LintEncoding, VerboseNamesEachFilesEncoding) {
   testing::ToolRun run = RunTool({"lint", "--verbose", game.folder});
   EXPECT_EQ(run.out, game.folder + "/data/config.txt: Shift-JIS\n" + game.folder +
                          "/data/ev/one.txt: Shift-JIS\n" + game.folder +
-                         "/data/start.txt: UTF-8\n0 errors, 0 warnings\n");
+                         "/data/start.txt: UTF-8\nsaves: " + game.folder +
+                         "/data\n0 errors, 0 warnings\n");
   EXPECT_EQ(run.status, 0);
 }
 

@@ -144,8 +144,14 @@ TEST_F(MciFlowTest, FailuresAreLoggedAndTheScenarioGoesOn) {
   EXPECT_TRUE(Logged("CCDDA::OpenでMCI_STATUS_ITEM(MCI_STATUS_NUMBER_OF_TRACKS)に失敗"));
   EXPECT_TRUE(Logged("CCDDA::Playで、Openに失敗。"));
   EXPECT_TRUE(Logged("CAVIOutput::AVIデバイスがオープンできない。"));
-  // The five failures, and the width of the window's first paint.
-  EXPECT_EQ(game.log.lines.size(), 6u);
+  // The files behind them, each with its reason.
+  auto warned = [&](const std::string& line) {
+    return std::find(game.log.lines.begin(), game.log.lines.end(), line) != game.log.lines.end();
+  };
+  EXPECT_TRUE(warned("song data\\nothing.mp3: missing"));
+  EXPECT_TRUE(warned("movie data\\nothing.avi: missing"));
+  // The five failures, their two files, and the width of the window's first paint.
+  EXPECT_EQ(game.log.lines.size(), 8u);
   // The movie that did not open is found stopped on the next tick of state 10.
   EXPECT_EQ(game.Int("t1").value() - game.Int("t0").value(), 2);
   EXPECT_TRUE(game.Reports().empty());

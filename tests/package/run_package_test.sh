@@ -12,6 +12,8 @@ for tool in cpack dpkg-deb dpkg-shlibdeps; do
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The player's own folders (seen lines, settings) are the test's, never the user's.
+export XDG_DATA_HOME="$work/player/data" XDG_CONFIG_HOME="$work/player/config"
 failed=0
 fail() {
   echo "FAIL: $*"
@@ -28,13 +30,16 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2 libfluidsynth; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+# Reading aloud is optional: speech-dispatcher's library is opened at run time, never required.
+grep -q speechd <<<"$depends" && fail "Depends names speech-dispatcher: $depends"
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/tsumugi ./usr/bin/tsumugi-tool ./usr/share/tsumugi/games/demo/demo.ini \
   ./usr/share/applications/tsumugi.desktop ./usr/share/icons/hicolor/scalable/apps/tsumugi.svg \
   ./usr/share/icons/hicolor/48x48/apps/tsumugi.png ./usr/share/icons/hicolor/256x256/apps/tsumugi.png \
   ./usr/share/man/man6/tsumugi.6 ./usr/share/man/man1/tsumugi-tool.1 \
   ./usr/lib/tsumugi/tsumugi-sndfile.so ./usr/lib/tsumugi/tsumugi-ffmpeg.so \
-  ./usr/lib/tsumugi/tsumugi-fluidsynth.so ./usr/lib/tsumugi/tsumugi-alsa.so; do
+  ./usr/lib/tsumugi/tsumugi-fluidsynth.so ./usr/lib/tsumugi/tsumugi-alsa.so \
+  ./usr/lib/tsumugi/tsumugi-speechd.so; do
   grep -q " $file\$" <<<"$contents" || fail "the package lacks $file"
 done
 
@@ -65,6 +70,12 @@ rm -r "$root/usr/lib/tsumugi"
   2>"$work/err.txt") || fail "the sound game without modules exited with $?: $(cat "$work/err.txt")"
 [ "$(grep -c 'tsumugi-sndfile.so' "$work/err.txt")" = 1 ] ||
   fail "without its modules the program did not warn once: $(cat "$work/err.txt")"
+# --speak without the speech module: one warning, and the game plays on.
+page_game=$(realpath "$(dirname "$0")/../games/comfort_replay/game")
+(cd "$work" && "$root/usr/bin/tsumugi" --headless --speak --until 3000 "$page_game" >/dev/null \
+  2>"$work/err.txt") || fail "the speaking game without modules exited with $?: $(cat "$work/err.txt")"
+[ "$(grep -c 'read aloud' "$work/err.txt")" = 1 ] && grep -q 'tsumugi-speechd.so' "$work/err.txt" ||
+  fail "without its speech module the program did not warn once: $(cat "$work/err.txt")"
 
 [ $failed -eq 0 ] && echo "package test passed"
 exit $failed

@@ -78,6 +78,14 @@ TEST_F(Confinement, PathsThatLeaveTheFolderAreMissing) {
   EXPECT_EQ(log_.lines[0], "refused a path outside the game folder: ..\\outside\\secret");
 }
 
+TEST_F(Confinement, AskingWhetherAPathIsRefusedLogsNothing) {
+  for (const char* path : kOutside) EXPECT_TRUE(files_.IsRefused(ByteString(path))) << path;
+  for (const char* path : {"data\\Pic.bmp", "self\\pic.bmp", "data\\missing.bmp", "."}) {
+    EXPECT_FALSE(files_.IsRefused(ByteString(path))) << path;
+  }
+  EXPECT_TRUE(log_.lines.empty());
+}
+
 TEST_F(Confinement, WritesThatLeaveTheFolderFailAndWriteNothing) {
   const uint8_t data[] = {'x'};
   for (const char* path : {"..\\x.sav", "data\\..\\..\\.profile", "out\\x.sav", "C:\\x.sav",

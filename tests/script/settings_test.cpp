@@ -40,6 +40,14 @@ TEST(IniFile, FollowsThePrivateProfileRules) {
   EXPECT_EQ(ini.Get("Scenario", "Path", "", 4), "my d");  // cut to the longest length
 }
 
+TEST(IniFile, AValueEndsAtANulByte) {
+  IniFile ini;
+  const std::string text("[Scenario]\nPath=\0\0game\nExtension=.t\0xt\n", 39);
+  ini.LoadBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  EXPECT_EQ(ini.Get("Scenario", "Path", "data", 259), ByteString(""));
+  EXPECT_EQ(ini.Get("Scenario", "Extension", ".txt", 259), ByteString(".t"));
+}
+
 TEST(IniFile, MissingFileGivesDefaults) {
   IniFile ini;
   EXPECT_EQ(ini.Get("Settings", "Style", "Window", 255), "Window");

@@ -1,12 +1,14 @@
 // Plays a game in the browser build under headless Chromium and in the headless engine, with
 // the same input, and compares them: the canvas at given game times equals the headless
-// snapshot pixel for pixel (frames without text), and the variables at the end are the same.
+// snapshot pixel for pixel, or, in frames with text, has the same text layout over the same
+// picture (text_layout.mjs), and the variables at the end are the same.
 // With `after-reload`, the page is then loaded again and the game played once more: what it
 // saved the first time must be found (the variables it names have those values at the end).
 //
 // node browser_test.mjs SITE TSUMUGI NODE_MODULES CASE_FOLDER
 // CASE_FOLDER holds `game` (a path to the game folder, relative to the source tree), `input.txt`
-// (an --input script: click, down, up, move, key), `snapshots` (MS NAME lines), `until` and
+// (an --input script: click, down, up, move, key), `snapshots` (MS NAME lines; MS NAME over
+// BACKGROUND for text over the frame of an earlier snapshot BACKGROUND), `until` and
 // optionally `after-reload` (--dump-vars lines).
 // Exits 77 (skipped) when Chromium or the npm packages are missing.
 import { spawnSync } from "node:child_process";
@@ -16,6 +18,7 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { extname, join, resolve, relative } from "node:path";
 import { readPng } from "./png.mjs";
+import { compareTextLayout } from "./text_layout.mjs";
 
 const [site, tsumugi, nodeModules, caseFolder] = process.argv.slice(2).map((p) => resolve(p));
 const sourceRoot = resolve(new URL("../..", import.meta.url).pathname);
@@ -34,7 +37,7 @@ const gameFolder = resolve(sourceRoot, read("game").trim());
 const until = Number(read("until").trim());
 const inputText = read("input.txt");
 const snapshots = read("snapshots").split("\n").map((l) => l.replace(/#.*/, "").trim()).filter(Boolean)
-  .map((l) => { const [ms, name] = l.split(/\s+/); return { time: Number(ms), name }; });
+  .map((l) => { const [ms, name, over, background] = l.split(/\s+/); return { time: Number(ms), name, background: over === "over" ? background : null }; });
 
 // --- the headless run ---------------------------------------------------------------------
 const work = mkdtempSync(join(tmpdir(), "tsumugi-web-"));
@@ -47,9 +50,10 @@ cpSync(gameFolder, headlessGame, { recursive: true, filter: (path) => !path.ends
 const headless = spawnSync(tsumugi, [...args, headlessGame], { encoding: "utf8" });
 if (headless.status !== 0) throw new Error("headless run failed: " + headless.stderr);
 const expectedVars = readFileSync(join(work, "vars"), "utf8");
-// The sound files the headless devices played (not the sounds made in memory).
+// The sounds the headless devices played, the waves the game waited for among them (the
+// start-up's silent one too): those start before their wait ends, or not at all.
 const expectedSounds = readFileSync(join(work, "audio"), "utf8").split("\n")
-  .filter((l) => / (wave|mp3|cd) play /.test(l) && !/ memory /.test(l)).length;
+  .filter((l) => / (wave|mp3|cd) play /.test(l)).length;
 
 // --- the page, served as a static site, the game folder beside it --------------------------
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
@@ -156,15 +160,24 @@ try {
         return Array.from(c.getContext("2d").getImageData(0, 0, c.width, c.height).data);
       });
       const expected = readPng(join(work, step.snapshot.name + ".png"));
-      let differing = 0, first = -1;
-      for (let i = 0; i < expected.rgba.length; i++) {
-        if (pixels[i] !== expected.rgba[i]) { if (first < 0) first = i >> 2; differing++; }
-      }
-      if (pixels.length !== expected.rgba.length || differing) {
-        fail(`snapshot ${step.snapshot.name} at ${step.time}: ${differing} channel values differ` +
-          (first >= 0 ? `, the first at (${first % expected.width}, ${(first / expected.width) | 0})` : ""));
+      const name = `snapshot ${step.snapshot.name} at ${step.time}`;
+      if (pixels.length !== expected.rgba.length) {
+        fail(`${name}: the canvas holds ${pixels.length / 4} pixels, the headless frame ${expected.rgba.length / 4}`);
+      } else if (step.snapshot.background) {
+        const background = readPng(join(work, step.snapshot.background + ".png"));
+        const problems = compareTextLayout(expected, { ...expected, rgba: pixels }, background);
+        for (const problem of problems) fail(`${name}, text over ${step.snapshot.background}: ${problem}`);
+        if (!problems.length) console.log(`ok: ${name}, the text laid out as headless`);
       } else {
-        console.log(`ok: snapshot ${step.snapshot.name} at ${step.time}`);
+        let differing = 0, first = -1;
+        for (let i = 0; i < expected.rgba.length; i++) {
+          if (pixels[i] !== expected.rgba[i]) { if (first < 0) first = i >> 2; differing++; }
+        }
+        if (differing) {
+          fail(`${name}: ${differing} channel values differ, the first at (${first % expected.width}, ${(first / expected.width) | 0})`);
+        } else {
+          console.log(`ok: ${name}`);
+        }
       }
     } else if (step.kind === "move" || step.kind === "down" || step.kind === "up") {
       const positioned = step.kind === "move" ? w.slice(2) : w.slice(3);
@@ -198,11 +211,15 @@ try {
   }));
   if (midi === "silent") fail("the MIDI synthesizer did not load");
   else if (midi === "ready") console.log("ok: the MIDI synthesizer played");
-  // And the sound files played were decoded and heard.
+  // And the sounds played were decoded and heard.
   if (expectedSounds > 0) {
+    // The browser decodes a sound file on its own time: on a busy machine the last one may
+    // start a little after the game ended.
+    await page.waitForFunction((n) => tsumugiAudio.state.heard >= n, { timeout: 15000 },
+                               expectedSounds).catch(() => {});
     const heard = await page.evaluate(() => tsumugiAudio.state.heard);
-    if (heard < expectedSounds) fail(`${heard} sound files heard, the headless run played ${expectedSounds}`);
-    else console.log(`ok: ${heard} sound files heard`);
+    if (heard < expectedSounds) fail(`${heard} sounds heard, the headless run played ${expectedSounds}`);
+    else console.log(`ok: ${heard} sounds heard`);
   }
 
   if (existsSync(join(caseFolder, "after-reload"))) {

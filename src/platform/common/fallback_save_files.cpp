@@ -30,6 +30,8 @@ bool FallbackSaveFiles::Identify(const ByteString& path, FileIdentity& out) {
   return game_.Identify(path, out);
 }
 
+bool FallbackSaveFiles::IsRefused(const ByteString& path) { return game_.IsRefused(path); }
+
 bool FallbackSaveFiles::ListFolder(const ByteString& path, std::vector<FolderEntry>& out) {
   return game_.ListFolder(path, out);
 }

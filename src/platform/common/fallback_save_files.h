@@ -27,6 +27,8 @@ class FallbackSaveFiles : public FileSystem {
   std::unique_ptr<ReadStream> OpenForReading(const ByteString& path) override;
   // Folders are the game's.
   bool Identify(const ByteString& path, FileIdentity& out) override;
+  // Only the game's folder confines: a path reaches home only from inside it.
+  bool IsRefused(const ByteString& path) override;
 
  private:
   // The file system a read of `path` uses.

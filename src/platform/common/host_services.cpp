@@ -3,7 +3,10 @@
 namespace tsumugi {
 
 HostServices::HostServices(const HostOptions& options)
-    : files_(options.files), fonts_(options.fonts), log_(options.logFile) {
+    : files_(options.files),
+      fonts_(options.fonts),
+      log_(options.logFile),
+      playerFiles_(options.gameFolder) {
   if (!files_) {
     gameFiles_ = std::make_unique<GameFiles>(options.gameFolder);
     if (options.logRefusedPaths) gameFiles_->SetRefusalLog(&log_);
@@ -28,6 +31,7 @@ void HostServices::HandOut(Platform& platform) {
   platform.cursorPng = &cursorPng_;
   platform.playerFiles = &playerFiles_;
   platform.notices = &notices_;
+  platform.speech = &speech_;
 }
 
 }  // namespace tsumugi

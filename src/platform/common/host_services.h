@@ -11,6 +11,7 @@
 #include "platform/common/stderr_notices.h"
 #include "platform/common/stream_log_sink.h"
 #include "platform/freetype/freetype_fonts.h"
+#include "platform/modules/module_speech.h"
 #include "platform/platform.h"
 #include "platform/posix/game_files.h"
 #include "platform/posix/xdg_player_files.h"
@@ -47,6 +48,7 @@ class HostServices {
   StderrNotices notices_;
   PngCursorDecoder cursorPng_;
   XdgPlayerFiles playerFiles_;
+  ModuleSpeech speech_{&OpenModuleVoice, &notices_};
   LibraryImageCodecs codecs_;
   std::unique_ptr<DlPluginLoader> plugins_;
 };

@@ -20,6 +20,10 @@ namespace tsumugi {
 namespace {
 
 constexpr int kIoBufferSize = 32768;
+// No buffer of a movie a game plays comes near this (a 4K picture is 33 MB); a damaged header
+// that claims a chunk of gigabytes (a 121-byte WAV with a 2 GB LIST chunk) is then refused
+// instead of allocated whole.
+constexpr size_t kLargestAllocation = size_t{256} << 20;
 
 int ReadPacket(void* user, uint8_t* buffer, int size) {
   size_t n = static_cast<ReadStream*>(user)->Read(buffer, static_cast<size_t>(size));
@@ -157,6 +161,7 @@ bool FfmpegMovieReader::Open(std::unique_ptr<ReadStream> stream, bool withSound,
   if (!stream || width <= 0 || height <= 0) return false;
   // Damaged movies are refused through results; FFmpeg's own messages would only clutter stderr.
   av_log_set_level(AV_LOG_QUIET);
+  av_max_alloc(kLargestAllocation);
   m.stream = std::move(stream);
   m.width = width;
   m.height = height;

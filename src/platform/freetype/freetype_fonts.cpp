@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/common/font_names.h"
+#include "platform/common/glyph_runs.h"
 
 // fontconfig 2.14 loses a few bytes while parsing its configuration files. Sanitizer builds are
 // told so, and of nothing else; other builds never call this.
@@ -38,14 +39,8 @@ struct FaceFile {
   uint32_t revision = 0, checksum = 0;
 };
 
-struct Run {
-  int16_t y, x, length;  // relative to the cell's top-left corner
-};
-
-struct Glyph {
-  int32_t advance = 0;
-  std::vector<Run> runs;
-};
+using Glyph = GlyphInk;
+using Run = GlyphRun;
 
 }  // namespace
 
@@ -243,35 +238,15 @@ class FreeTypeFace : public FontFace {
               for (int32_t k = 0; k <= bold_; ++k) row[c + k] = true;
             }
           }
-          AddRuns(glyph, row, top + static_cast<int32_t>(r), origin);
+          AddGlyphRuns(glyph, row, top + static_cast<int32_t>(r), origin);
         }
       }
     }
     glyph.advance += bold_;
     FT_Set_Transform(face, nullptr, nullptr);
-    if (request_.underline) AddLine(glyph, underlineTop_, underlineSize_);
-    if (request_.strikeOut) AddLine(glyph, strikeoutTop_, strikeoutSize_);
+    if (request_.underline) AddGlyphLine(glyph, underlineTop_, underlineSize_);
+    if (request_.strikeOut) AddGlyphLine(glyph, strikeoutTop_, strikeoutSize_);
     return glyph;
-  }
-
-  static void AddRuns(Glyph& glyph, const std::vector<bool>& row, int32_t y, int32_t origin) {
-    for (size_t c = 0; c < row.size();) {
-      if (!row[c]) {
-        ++c;
-        continue;
-      }
-      size_t start = c;
-      while (c < row.size() && row[c]) ++c;
-      glyph.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(origin + start),
-                            static_cast<int16_t>(c - start)});
-    }
-  }
-
-  static void AddLine(Glyph& glyph, int32_t top, int32_t size) {
-    if (glyph.advance <= 0) return;
-    for (int32_t r = 0; r < size; ++r) {
-      glyph.runs.push_back({static_cast<int16_t>(top + r), 0, static_cast<int16_t>(glyph.advance)});
-    }
   }
 
   std::shared_ptr<FreeTypeContext> context_;

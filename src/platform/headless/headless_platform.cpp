@@ -10,7 +10,7 @@
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
 #include "platform/common/png_writer.h"
-#include "platform/common/virtual_local_time.h"
+#include "platform/common/local_time.h"
 #include "platform/message_queue.h"
 
 namespace tsumugi {
@@ -204,6 +204,10 @@ void HeadlessPlatform::Finish() {
 
 void HeadlessPlatform::WriteSnapshot(const std::string& file) {
   PixelView view{image_.data(), width_, height_, width_};
+  if (writeSnapshot_) {
+    writeSnapshot_(file, view);
+    return;
+  }
   if (!WritePng(file, view)) std::fprintf(stderr, "cannot write snapshot %s\n", file.c_str());
 }
 

@@ -56,6 +56,11 @@ class HeadlessPlatform : public Clock,
   bool LoadInputScript(const std::string& path, std::string& error);
   bool ParseInputScript(const std::string& text, std::string& error);
   void AddSnapshot(uint32_t time, const std::string& file);
+  // Snapshots handed to `write` instead of written as PNG files (a fuzz target's scripts name
+  // any file at all).
+  void SnapshotsTo(std::function<void(const std::string& file, const PixelView& image)> write) {
+    writeSnapshot_ = std::move(write);
+  }
   void SetAnswer(bool yes) { answer_ = yes; }
   bool HasSeed() const { return hasSeed_; }
   // The script's "start", "set" and "load" events, as (word, value) in script order.
@@ -167,6 +172,7 @@ class HeadlessPlatform : public Clock,
   int32_t raiseCount_ = 0;
   ByteString title_;
   std::unique_ptr<InputScriptWriter> recorder_;
+  std::function<void(const std::string&, const PixelView&)> writeSnapshot_;
 };
 
 }  // namespace tsumugi

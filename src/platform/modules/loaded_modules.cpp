@@ -88,4 +88,10 @@ const AlsaModule* LoadAlsaModule() {
   return module;
 }
 
+const SpeechModule* LoadSpeechModule() {
+  static const SpeechModule* module = Load<SpeechModule>(
+      "tsumugi-speechd.so", "tsumugi_speechd_module", "pages are not read aloud");
+  return module;
+}
+
 }  // namespace tsumugi

@@ -60,6 +60,21 @@ struct SynthesizerModule {
   std::unique_ptr<MidiOut> (*create)(AudioMixer& mixer, const std::string& soundFont);
 };
 
+// A connection to the speech service. Texts are UTF-8.
+class SpeechVoice {
+ public:
+  virtual ~SpeechVoice() = default;
+  // Stops what is being said and says `utf8`.
+  virtual bool Say(const std::string& utf8) = 0;
+  virtual void Stop() = 0;
+};
+
+struct SpeechModule {
+  int32_t abi;
+  // Null with the reason in `error` when there is no service to speak through.
+  std::unique_ptr<SpeechVoice> (*open)(std::string& error);
+};
+
 struct AlsaModule {
   int32_t abi;
   void (*silenceLibraryMessages)();
@@ -75,4 +90,5 @@ TSUMUGI_MODULE_ENTRY const tsumugi::SoundFileModule* tsumugi_sndfile_module();
 TSUMUGI_MODULE_ENTRY const tsumugi::MovieModule* tsumugi_ffmpeg_module();
 TSUMUGI_MODULE_ENTRY const tsumugi::SynthesizerModule* tsumugi_fluidsynth_module();
 TSUMUGI_MODULE_ENTRY const tsumugi::AlsaModule* tsumugi_alsa_module();
+TSUMUGI_MODULE_ENTRY const tsumugi::SpeechModule* tsumugi_speechd_module();
 }

@@ -11,5 +11,6 @@ const SoundFileModule* LoadSoundFileModule();
 const MovieModule* LoadMovieModule();
 const SynthesizerModule* LoadSynthesizerModule();
 const AlsaModule* LoadAlsaModule();
+const SpeechModule* LoadSpeechModule();
 
 }  // namespace tsumugi

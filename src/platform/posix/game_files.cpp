@@ -5,15 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+
+#include "platform/posix/player_folders.h"
 
 namespace tsumugi {
 
 namespace {
-
-bool IsSet(const char* value) { return value && *value; }
 
 // Makes every missing folder of `folder`, private to the user as data folders are.
 bool MakeFolders(const std::string& folder) {
@@ -32,21 +29,8 @@ std::string ParentOf(const std::string& path) {
 }  // namespace
 
 std::string HomeSaveFolder(const std::string& gameFolder) {
-  std::string base;
-  if (const char* data = std::getenv("XDG_DATA_HOME"); IsSet(data) && data[0] == '/') {
-    base = data;
-  } else if (const char* home = std::getenv("HOME"); IsSet(home)) {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return {};
-  }
-  uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
-  for (unsigned char c : gameFolder) hash = (hash ^ c) * 0x100000001b3u;
-  char digits[9];
-  std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(hash ^ (hash >> 32)));
-  std::string name = gameFolder.substr(gameFolder.rfind('/') + 1);
-  if (name.empty()) name = "game";
-  return base + "/tsumugi/" + name + "-" + digits;
+  const std::string base = PlayerBaseFolder(PlayerFolder::Data);
+  return base.empty() ? std::string() : base + "/" + PlayerGameKey(gameFolder);
 }
 
 bool CanCreateFilesIn(const std::string& folder) {
@@ -93,6 +77,12 @@ GameFiles::GameFiles(const std::string& gameFolder)
       home_(homeFolder_),
       files_(game_, home_, [this](const ByteString& path) { return GoesHome(path); }) {
   game_.SetWorkingDirectory(ByteString(gameFolder_.c_str()));
+}
+
+std::string GameFiles::WritePlace(const ByteString& path) {
+  std::string host = game_.Resolve(path);
+  if (host.empty() || !GoesHome(path)) return host;
+  return homeFolder_ + host.substr(gameFolder_.size());
 }
 
 // Only a path inside the game folder, named from the folder itself, has a twin at home.

@@ -11,9 +11,8 @@
 
 namespace tsumugi {
 
-// "$XDG_DATA_HOME/tsumugi/NAME-HASH" (else "$HOME/.local/share/tsumugi/NAME-HASH"), with NAME
-// the game folder's own name and HASH eight hex digits of its absolute path: readable, stable,
-// and apart for two games of the same name. Empty when neither variable is set.
+// The game's folder in the player's data folder, "$XDG_DATA_HOME/tsumugi/NAME-HASH" (see
+// PlayerGameKey). Empty when neither XDG_DATA_HOME nor HOME is set.
 std::string HomeSaveFolder(const std::string& gameFolder);
 
 // Whether a file can be created in the folder, found by creating one: permission bits do not
@@ -31,6 +30,9 @@ class GameFiles {
   // The game folder alone: media, fonts, plug-ins.
   PosixFileSystem& Game() { return game_; }
   const std::string& HomeFolder() const { return homeFolder_; }
+  // The host path a file the game writes at `path` goes to: in the game folder, or, when that
+  // folder cannot take it, at the same place in the home folder. Empty when it is refused.
+  std::string WritePlace(const ByteString& path);
   // Where both folders say that a path was refused for leaving them.
   void SetRefusalLog(LogSink* log) {
     game_.SetRefusalLog(log);

@@ -137,6 +137,10 @@ std::string PosixFileSystem::Resolve(const ByteString& path) const {
   return {};
 }
 
+bool PosixFileSystem::IsRefused(const ByteString& path) {
+  return !root_.empty() && !IsWithinFolder(CanonicalHostPath(Map(path)), root_);
+}
+
 std::string PosixFileSystem::Map(const ByteString& path) const {
   const char* p = path.c_str();
   size_t n = path.size();
@@ -288,8 +292,12 @@ bool PosixFileSystem::SetWorkingDirectory(const ByteString& path) {
 
 bool PosixFileSystem::WriteFileAtomically(const ByteString& path, const uint8_t* data,
                                           size_t size) {
-  std::string target = Resolve(path);
+  const std::string target = Resolve(path);
   if (target.empty()) return false;
+  return WriteHostFileAtomically(target, data, size);
+}
+
+bool WriteHostFileAtomically(const std::string& target, const uint8_t* data, size_t size) {
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
   if (folder.empty()) folder = "/";

@@ -22,6 +22,7 @@ class PosixFileSystem : public FileSystem {
   bool WriteFileAtomically(const ByteString& path, const uint8_t* data, size_t size) override;
   std::unique_ptr<ReadStream> OpenForReading(const ByteString& path) override;
   bool Identify(const ByteString& path, FileIdentity& out) override;
+  bool IsRefused(const ByteString& path) override;
 
   // The host path an engine path resolves to; for a missing file the last components are
   // given as written. Empty when it leaves the working directory (the game folder, or the
@@ -43,5 +44,9 @@ class PosixFileSystem : public FileSystem {
   LogSink* refusalLog_ = nullptr;
   mutable ByteString lastRefused_;
 };
+
+// Writes a file at a host path so that it is either the old or the new content after any
+// crash: a temporary file beside it, synced, renamed over it, and the folder synced.
+bool WriteHostFileAtomically(const std::string& target, const uint8_t* data, size_t size);
 
 }  // namespace tsumugi

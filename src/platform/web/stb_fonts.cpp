@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/common/font_names.h"
+#include "platform/common/glyph_runs.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
@@ -26,14 +27,8 @@ uint32_t Be(const uint8_t* p, int bytes) {
 }
 int32_t Be16s(const uint8_t* p) { return static_cast<int16_t>(Be(p, 2)); }
 
-struct Run {
-  int16_t y, x, length;  // relative to the cell's top-left corner
-};
-
-struct Glyph {
-  int32_t advance = 0;
-  std::vector<Run> runs;
-};
+using Glyph = GlyphInk;
+using Run = GlyphRun;
 
 }  // namespace
 
@@ -176,34 +171,14 @@ class StbFace : public FontFace {
             for (int32_t k = 0; k <= bold_; ++k) row[static_cast<size_t>(c + k)] = true;
           }
         }
-        AddRuns(glyph, row, top, x0 + lean);
+        AddGlyphRuns(glyph, row, top, x0 + lean);
       }
       stbtt_FreeBitmap(coverage, nullptr);
     }
     glyph.advance += bold_;
-    if (request_.underline) AddLine(glyph, underlineTop_, underlineSize_);
-    if (request_.strikeOut) AddLine(glyph, strikeoutTop_, strikeoutSize_);
+    if (request_.underline) AddGlyphLine(glyph, underlineTop_, underlineSize_);
+    if (request_.strikeOut) AddGlyphLine(glyph, strikeoutTop_, strikeoutSize_);
     return glyph;
-  }
-
-  static void AddRuns(Glyph& glyph, const std::vector<bool>& row, int32_t y, int32_t origin) {
-    for (size_t c = 0; c < row.size();) {
-      if (!row[c]) {
-        ++c;
-        continue;
-      }
-      size_t start = c;
-      while (c < row.size() && row[c]) ++c;
-      glyph.runs.push_back({static_cast<int16_t>(y), static_cast<int16_t>(origin + start),
-                            static_cast<int16_t>(c - start)});
-    }
-  }
-
-  static void AddLine(Glyph& glyph, int32_t top, int32_t size) {
-    if (glyph.advance <= 0) return;
-    for (int32_t r = 0; r < size; ++r) {
-      glyph.runs.push_back({static_cast<int16_t>(top + r), 0, static_cast<int16_t>(glyph.advance)});
-    }
   }
 
   std::shared_ptr<StbFontFile> file_;

@@ -1,8 +1,8 @@
-// The page's Web Audio output (web/audio.js): sound files handed over whole and decoded by the
-// browser (decodeAudioData), played as voices into one gain per group, with the player's
-// volumes squared as the desktop mixer squares them. The browser's decoder answers later, so a
-// voice asked for before its sound is decoded starts, when it is, as far in as it would be by
-// then; nothing here waits for it.
+// The page's Web Audio output (web/audio.js): sound files handed over whole, plain PCM waves
+// read by the page at once and the rest decoded by the browser (decodeAudioData), played as
+// voices into one gain per group, with the player's volumes squared as the desktop mixer
+// squares them. The browser's decoder answers later, so a voice asked for before its sound is
+// decoded starts, when it is, as far in as it would be by then; nothing here waits for it.
 #pragma once
 
 #include <cstdint>

@@ -11,7 +11,7 @@
 
 #include "base/text_encoding.h"
 #include "platform/common/key_names.h"
-#include "platform/common/virtual_local_time.h"
+#include "platform/common/local_time.h"
 
 namespace tsumugi {
 
@@ -285,21 +285,7 @@ void WebPlatform::Sleep(uint32_t ms) {
 
 LocalTime WebPlatform::GetLocalTime() {
   if (virtual_) return VirtualLocalTime(now_);
-  auto now = std::chrono::system_clock::now();
-  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&seconds, &tm);
-  LocalTime t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.weekday = tm.tm_wday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec;
-  t.millisecond = static_cast<int32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  return t;
+  return SystemLocalTime();
 }
 
 void WebPlatform::ShowMessage(const ByteString& text, const ByteString& caption) {
