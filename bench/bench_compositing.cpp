@@ -1,8 +1,8 @@
-// Every compositing operation on full 640 x 480 surfaces: the vector kernels, the portable ones
-// and the table-driven reference forms side by side, beside a memcpy of one frame measured in
-// the same run and, where pixman is installed, its composite on x1r5g5b5 images for the
-// operations it has. A summary table with microseconds per frame and the ratios follows the
-// usual output.
+// Every compositing operation on full 640 x 480 surfaces: the fastest kernels, the AVX2 ones
+// where AVX-512 is faster, the portable ones and the table-driven reference forms side by side,
+// beside a memcpy of one frame measured in the same run and, where pixman is installed, its
+// composite on x1r5g5b5 images for the operations it has. A summary table with microseconds per
+// frame and the ratios follows the usual output.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -200,14 +200,15 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     };
     const double frame = find("FrameMemcpy");
     std::printf("\nmicroseconds per 640 x 480 frame; frame memcpy %.1f us\n", frame);
-    std::printf("%-18s %9s %9s %10s %9s %9s %9s %10s\n", "operation", "fast", "portable",
-                "reference", "fast/mem", "ref/fast", "pixman", "pixm/fast");
+    std::printf("%-18s %9s %9s %9s %10s %9s %9s %9s %10s\n", "operation", "fast", "avx2",
+                "portable", "reference", "fast/mem", "ref/fast", "pixman", "pixm/fast");
     for (const Entry& e : Entries()) {
-      double fast = find(e.name + "/fast"), portable = find(e.name + "/portable"),
-             ref = find(e.name + "/reference"), pixman = find(PixmanName(e.name));
+      double fast = find(e.name + "/fast"), avx2 = find(e.name + "/avx2"),
+             portable = find(e.name + "/portable"), ref = find(e.name + "/reference"),
+             pixman = find(PixmanName(e.name));
       if (fast == 0) continue;
-      std::printf("%-18s %9.1f %9.1f %10.1f %9.2f %9.1f", e.name.c_str(), fast, portable, ref,
-                  frame > 0 ? fast / frame : 0.0, ref / fast);
+      std::printf("%-18s %9.1f %9.1f %9.1f %10.1f %9.2f %9.1f", e.name.c_str(), fast, avx2,
+                  portable, ref, frame > 0 ? fast / frame : 0.0, ref / fast);
       if (pixman > 0) {
         std::printf(" %9.1f %10.1f", pixman, pixman / fast);
       }
@@ -249,6 +250,9 @@ int main(int argc, char** argv) {
   Register("FrameMemcpy", FrameMemcpy);
   for (const Entry& e : Entries()) {
     Register(e.name + "/fast", RunOperation, e.fast, best);
+    if (best == CompositingPath::Avx512) {
+      Register(e.name + "/avx2", RunOperation, e.fast, CompositingPath::Avx2);
+    }
     if (vectors) Register(e.name + "/portable", RunOperation, e.fast, CompositingPath::Portable);
     Register(e.name + "/reference", RunOperation, e.reference, best);
   }

@@ -1,6 +1,6 @@
 // The pixel loops behind the Surface operations, run on rectangles that are already clipped.
-// One set is portable C++; where the CPU has AVX2 a vector set with the same results is chosen
-// at start-up.
+// One set is portable C++; where the CPU has AVX2, or AVX-512 (BW and VL), a vector set with the
+// same results is chosen at start-up.
 #pragma once
 
 #include <cstddef>
@@ -47,11 +47,12 @@ struct CompositingKernels {
   void (*subtractFill)(const FillArea& a, uint16_t k);
 };
 
-enum class CompositingPath { Portable, Avx2 };
+enum class CompositingPath { Portable, Avx2, Avx512 };
 
 const CompositingKernels& PortableKernels();
 // Null when the build has no vector kernels for this CPU family.
 const CompositingKernels* Avx2Kernels();
+const CompositingKernels* Avx512Kernels();
 
 bool CompositingPathAvailable(CompositingPath path);
 CompositingPath FastestCompositingPath();

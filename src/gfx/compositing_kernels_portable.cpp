@@ -202,22 +202,38 @@ bool CompositingPathAvailable(CompositingPath path) {
   if (path == CompositingPath::Portable) return true;
 #if defined(__x86_64__)
   __builtin_cpu_init();
-  return Avx2Kernels() != nullptr && __builtin_cpu_supports("avx2");
+  if (path == CompositingPath::Avx2) {
+    return Avx2Kernels() != nullptr && __builtin_cpu_supports("avx2");
+  }
+  return Avx512Kernels() != nullptr && __builtin_cpu_supports("avx2") &&
+         __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 #else
   return false;
 #endif
 }
 
 CompositingPath FastestCompositingPath() {
-  return CompositingPathAvailable(CompositingPath::Avx2) ? CompositingPath::Avx2
-                                                         : CompositingPath::Portable;
+  for (CompositingPath path : {CompositingPath::Avx512, CompositingPath::Avx2}) {
+    if (CompositingPathAvailable(path)) return path;
+  }
+  return CompositingPath::Portable;
 }
 
 const CompositingKernels& ActiveKernels() { return *g_active; }
 
 bool SetCompositingPath(CompositingPath path) {
   if (!CompositingPathAvailable(path)) return false;
-  g_active = path == CompositingPath::Avx2 ? Avx2Kernels() : &kPortable;
+  switch (path) {
+    case CompositingPath::Portable:
+      g_active = &kPortable;
+      break;
+    case CompositingPath::Avx2:
+      g_active = Avx2Kernels();
+      break;
+    case CompositingPath::Avx512:
+      g_active = Avx512Kernels();
+      break;
+  }
   return true;
 }
 

@@ -287,9 +287,17 @@ TEST_P(CompositingAgainstReference, KeyRunsOfEveryLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, CompositingAgainstReference,
-                         testing::Values(CompositingPath::Portable, CompositingPath::Avx2),
+                         testing::Values(CompositingPath::Portable, CompositingPath::Avx2,
+                                         CompositingPath::Avx512),
                          [](const testing::TestParamInfo<CompositingPath>& info) {
-                           return info.param == CompositingPath::Avx2 ? "Avx2" : "Portable";
+                           switch (info.param) {
+                             case CompositingPath::Avx2:
+                               return "Avx2";
+                             case CompositingPath::Avx512:
+                               return "Avx512";
+                             default:
+                               return "Portable";
+                           }
                          });
 
 }  // namespace

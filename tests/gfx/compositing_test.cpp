@@ -15,7 +15,8 @@ constexpr ColourRef kWhite = 0xFFFFFF;
 constexpr uint16_t kWhite555 = 0x7FFF;
 
 void ForEachPath(const std::function<void()>& body) {
-  for (CompositingPath path : {CompositingPath::Portable, CompositingPath::Avx2}) {
+  for (CompositingPath path :
+       {CompositingPath::Portable, CompositingPath::Avx2, CompositingPath::Avx512}) {
     if (!SetCompositingPath(path)) continue;
     SCOPED_TRACE(ActiveKernels().name);
     body();
