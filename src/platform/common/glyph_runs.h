@@ -3,8 +3,12 @@
 // draw underlines, strike-outs and ink the same way.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "platform/font_rasterizer.h"
 
 namespace tsumugi {
 
@@ -37,6 +41,21 @@ inline void AddGlyphLine(GlyphInk& glyph, int32_t top, int32_t size) {
   if (glyph.advance <= 0) return;
   for (int32_t r = 0; r < size; ++r) {
     glyph.runs.push_back({static_cast<int16_t>(top + r), 0, static_cast<int16_t>(glyph.advance)});
+  }
+}
+
+// Fills the glyph's runs with `pixel`, its cell's top-left corner at (x, y), clipped to the
+// canvas. In 64 bits: a position far off the canvas must only miss it.
+inline void DrawGlyphInk(const GlyphInk& glyph, const GlyphCanvas& canvas, int32_t x, int32_t y,
+                         uint16_t pixel) {
+  for (const GlyphRun& run : glyph.runs) {
+    const int64_t row = int64_t{y} + run.y;
+    if (row < 0 || row >= canvas.height) continue;
+    const int64_t left = std::max<int64_t>(0, int64_t{x} + run.x);
+    const int64_t right = std::min<int64_t>(canvas.width, int64_t{x} + run.x + run.length);
+    if (left >= right) continue;
+    uint16_t* p = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch;
+    std::fill(p + left, p + right, pixel);
   }
 }
 

@@ -28,7 +28,6 @@ uint32_t Be(const uint8_t* p, int bytes) {
 int32_t Be16s(const uint8_t* p) { return static_cast<int16_t>(Be(p, 2)); }
 
 using Glyph = GlyphInk;
-using Run = GlyphRun;
 
 }  // namespace
 
@@ -120,16 +119,7 @@ class StbFace : public FontFace {
 
   void DrawChar(uint16_t code, const GlyphCanvas& canvas, int32_t x, int32_t y,
                 uint16_t pixel) override {
-    const Glyph& glyph = GlyphOf(code);
-    for (const Run& run : glyph.runs) {
-      const int64_t row = int64_t{y} + run.y;
-      if (row < 0 || row >= canvas.height) continue;
-      const int64_t left = std::max<int64_t>(0, int64_t{x} + run.x);
-      const int64_t right = std::min<int64_t>(canvas.width, int64_t{x} + run.x + run.length);
-      if (left >= right) continue;
-      uint16_t* p = canvas.pixels + static_cast<ptrdiff_t>(row) * canvas.pitch;
-      std::fill(p + left, p + right, pixel);
-    }
+    DrawGlyphInk(GlyphOf(code), canvas, x, y, pixel);
   }
 
   std::string Describe() const override {
