@@ -22,8 +22,7 @@ struct GlyphInk {
 };
 
 // The inked stretches of one row of coverage, `origin` pixels into the cell.
-inline void AddGlyphRuns(GlyphInk& glyph, const std::vector<bool>& row, int32_t y,
-                         int32_t origin) {
+inline void AddGlyphRuns(GlyphInk& glyph, const std::vector<bool>& row, int32_t y, int32_t origin) {
   for (size_t c = 0; c < row.size();) {
     if (!row[c]) {
       ++c;
