@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/font_rasterizer.h"
@@ -41,6 +43,17 @@ inline void AddGlyphLine(GlyphInk& glyph, int32_t top, int32_t size) {
   for (int32_t r = 0; r < size; ++r) {
     glyph.runs.push_back({static_cast<int16_t>(top + r), 0, static_cast<int16_t>(glyph.advance)});
   }
+}
+
+// "FAMILY 3.0300 (head checksum 0A1B2C3D), RASTERIZER": the font file and what draws it, as the
+// goldens of the text tests name them. The revision is the 'head' table's 16.16 number.
+inline std::string DescribeFontFile(const std::string& family, uint32_t revision, uint32_t checksum,
+                                    const std::string& rasterizer) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%s %u.%04u (head checksum %08X), %s", family.c_str(),
+                revision >> 16, static_cast<unsigned>(((revision & 0xFFFF) * 10000 + 0x8000) >> 16),
+                static_cast<unsigned>(checksum), rasterizer.c_str());
+  return text;
 }
 
 // Fills the glyph's runs with `pixel`, its cell's top-left corner at (x, y), clipped to the

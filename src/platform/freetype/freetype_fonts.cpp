@@ -182,14 +182,11 @@ class FreeTypeFace : public FontFace {
   }
 
   std::string Describe() const override {
-    char text[160];
     FT_Int major = 0, minor = 0, patch = 0;
     FT_Library_Version(file_->face->glyph->library, &major, &minor, &patch);
-    std::snprintf(text, sizeof text, "%s %u.%04u (head checksum %08X), FreeType %d.%d.%d",
-                  file_->family.c_str(), file_->revision >> 16,
-                  static_cast<unsigned>(((file_->revision & 0xFFFF) * 10000 + 0x8000) >> 16),
-                  file_->checksum, major, minor, patch);
-    return text;
+    return DescribeFontFile(file_->family, file_->revision, file_->checksum,
+                            "FreeType " + std::to_string(major) + "." + std::to_string(minor) +
+                                "." + std::to_string(patch));
   }
 
  private:

@@ -123,12 +123,7 @@ class StbFace : public FontFace {
   }
 
   std::string Describe() const override {
-    char text[160];
-    std::snprintf(text, sizeof text, "%s %u.%04u (head checksum %08X), stb_truetype",
-                  file_->family.c_str(), file_->revision >> 16,
-                  static_cast<unsigned>(((file_->revision & 0xFFFF) * 10000 + 0x8000) >> 16),
-                  file_->checksum);
-    return text;
+    return DescribeFontFile(file_->family, file_->revision, file_->checksum, "stb_truetype");
   }
 
  private:
