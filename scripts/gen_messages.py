@@ -29,7 +29,6 @@ MESSAGES = [
     ("kTxtSpacePosFailed", "「.txt space pos」に失敗しました"),
     ("kTxtMagnificationFailed", "「.txt font magnification」に失敗しました"),
     ("kTprMagnificationFailed", "「.tpr font magnification」に失敗しました"),
-    ("kNoSuchDestinationOffscreen", "コピー先に存在しないオフスクリーンを指定しました"),
     ("kFullScreenNeedsRestart",
      "画面の設定を有効にするには再起動が必要です\n手動で画面設定を変えるか、ウィンドウモードで実行してください"),
     ("kFullScreenBadMode", "グラフィックスモードはサポートされていません\nウィンドウモードで実行してください"),

@@ -220,7 +220,7 @@ bool CommandTpr(Engine& e) {
   const int32_t y = args.IntArgument();
   const ByteString text(args.StringArgument());
   if (name.kind == SurfaceNameKind::InvalidOffscreen) {
-    e.ReportScriptError(msg::kNoSuchDestinationOffscreen);
+    e.ReportScriptError(msg::kMissingDestinationOffscreen);
     return true;
   }
   if (name.kind == SurfaceNameKind::Screen) {

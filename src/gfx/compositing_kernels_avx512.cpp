@@ -13,7 +13,6 @@
 
 #define TSUMUGI_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
-#define MODE 2
 namespace tsumugi {
 namespace {
 
@@ -49,10 +48,6 @@ TSUMUGI_AVX512 inline V Select(V a, V b, V mask) {
   return Logic<(kC & kB) | (~kC & kA)>(a, b, mask);
 }
 
-// ScalePixel for any level 0..31 as three word lookups. vpermw takes the low five bits of each
-// word as the index, so each channel shifted down to bit 0 finds its scaled value, already
-// where the channel stands, in a table of 32 words: no masking, no multiplies, and the
-// lookups run beside the shifts on another port.
 // ScalePixel for levels 0..30, whose multipliers fit 16 bits. Blue is a word lookup: vpermw takes
 // the low five bits of each word as the index, and a table of 32 words holds the scaled channel;
 // red and green are high multiplies where they stand, their bits below the channel dropped as the

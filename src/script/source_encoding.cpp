@@ -17,8 +17,11 @@ constexpr std::string_view kReplacement = "\x81\x48";
 
 SourceEncoding DetectSourceEncoding(std::string_view bytes) {
   if (bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark) return SourceEncoding::Utf8;
-  // A Shift-JIS file almost never is well-formed UTF-8, so the first test usually fails
-  // within a few bytes.
+  // Plain ASCII reads the same either way: one pass decides it. A Shift-JIS file almost never is
+  // well-formed UTF-8, so the next test usually fails within a few bytes.
+  if (std::none_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; })) {
+    return SourceEncoding::ShiftJis;
+  }
   if (IsUtf8Text(bytes) && !IsCp932Text(bytes)) return SourceEncoding::Utf8;
   return SourceEncoding::ShiftJis;
 }
