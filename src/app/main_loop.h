@@ -24,7 +24,7 @@ void Shutdown(Engine& e);
 constexpr uint32_t kStepTickBudget = 1000000;
 
 // Where the main loop stands between two calls of RunMainLoop, and the player's comforts over
-// the game (none: the bare game, as tests play it).
+// the game (none: every message and present goes straight to the game and the window).
 struct MainLoopState {
   MainLoopState();
   ~MainLoopState();

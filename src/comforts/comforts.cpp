@@ -16,7 +16,6 @@ namespace {
 // Marks the button messages the comforts post themselves (above the 16 bits the window
 // procedure reads of a coordinate), so they pass as the player's clicks would.
 constexpr int32_t kOurClick = 0x10000;
-constexpr uint32_t kFrameMs = 16;
 constexpr uint32_t kNoteMs = 1000;
 
 bool IsClickWait(RunState s) {
@@ -359,7 +358,7 @@ void Comforts::BeforeTick() {
     } else if (before_ == RunState::TransitionRunning) {
       while (e_.interp.runState == RunState::TransitionRunning) TransitionTick(e_);
     } else if ((IsClickWait(before_) || before_ == RunState::MoviePlaying) &&
-               now - waitStart_ >= kFrameMs) {
+               now - waitStart_ >= kComfortFrameMs) {
       ClickThrough();
     }
   } else if (autoMode_ && IsClickWait(before_)) {
@@ -398,10 +397,10 @@ void Comforts::AfterTick() {
 }
 
 uint32_t Comforts::NextDeadline(uint32_t due) {
-  if (clock_.Paused()) return machine_.Now() + kFrameMs;
+  if (clock_.Paused()) return machine_.Now() + kComfortFrameMs;
   const uint32_t deadline = clock_.ToMachine(due);
   if (!note_.empty() || stickX_ != 0 || stickY_ != 0) {
-    return std::min(deadline, machine_.Now() + kFrameMs);
+    return std::min(deadline, machine_.Now() + kComfortFrameMs);
   }
   return deadline;
 }
@@ -411,8 +410,8 @@ void Comforts::Idle() {
   // counted in frames of the machine's clock however often the pump comes by.
   auto speed = [](int32_t v) { return std::abs(v) < 8000 ? 0 : v / 4096; };
   if (speed(stickX_) != 0 || speed(stickY_) != 0) {
-    const uint32_t frames = (machine_.Now() - stickFrameAt_) / kFrameMs;
-    stickFrameAt_ += frames * kFrameMs;
+    const uint32_t frames = (machine_.Now() - stickFrameAt_) / kComfortFrameMs;
+    stickFrameAt_ += frames * kComfortFrameMs;
     const auto n = static_cast<int32_t>(frames);
     if (n > 0) MovePointerBy(speed(stickX_) * n, speed(stickY_) * n);
   }

@@ -23,6 +23,9 @@ namespace tsumugi {
 class Engine;
 struct Message;
 
+// The comforts' frame: the picture is never left standing longer while they work (60 a second).
+inline constexpr uint32_t kComfortFrameMs = 16;
+
 class Comforts {
  public:
   // Puts the scenario clock under the engine; `speak`: read each page aloud.

@@ -7,9 +7,7 @@
 
 namespace tsumugi {
 
-namespace {
-constexpr uint32_t kFrameMs = 16;
-}  // namespace
+namespace {}  // namespace
 
 bool Comforts::OverlayShown() const {
   return history_.open || menu_.Open() || Skipping() || autoMode_ || !note_.empty();
@@ -28,7 +26,7 @@ void Comforts::Present(bool midPump) {
   if (IsRectEmpty(dirty) && !overlayChanged_) return;
   const uint32_t now = machine_.Now();
   // Skipping draws at most a frame each 16 ms; what changed meanwhile waits in the dirty area.
-  if (Skipping() && !overlayChanged_ && now - lastPresent_ < kFrameMs) return;
+  if (Skipping() && !overlayChanged_ && now - lastPresent_ < kComfortFrameMs) return;
   const Rect all{0, 0, e_.gfx.display.Width(), e_.gfx.display.Height()};
   if (e_.app.windowAlive) {
     if (shown) {
@@ -45,14 +43,10 @@ void Comforts::Present(bool midPump) {
 }
 
 void Comforts::Repaint() {
+  // Called only while an overlay is shown; otherwise the window procedure paints the display.
   if (!e_.app.windowAlive) return;
-  if (OverlayShown()) {
-    Compose();
-    e_.platform.video->Present(frame_.View(), {0, 0, frame_.Width(), frame_.Height()});
-  } else {
-    e_.platform.video->Present(e_.gfx.display.View(),
-                               {0, 0, e_.gfx.display.Width(), e_.gfx.display.Height()});
-  }
+  Compose();
+  e_.platform.video->Present(frame_.View(), {0, 0, frame_.Width(), frame_.Height()});
 }
 
 void Comforts::Compose() {

@@ -29,7 +29,6 @@ class ScenarioClock : public Clock {
   bool Paused() const { return paused_; }
   // A scenario time on the machine's clock.
   uint32_t ToMachine(uint32_t scenarioTime) const { return scenarioTime + offset_; }
-  Clock& Machine() { return machine_; }
 
  private:
   Clock& machine_;

@@ -57,14 +57,18 @@ check() {  # label game-folder
   done
   [ -f "$dir/expected.vars" ] && outputs+=(--dump-vars "$work/vars")
   local before
-  before=$(cd "$work" && ls -A outside 2>/dev/null | sort | md5sum)
+  # Every file beside the folder, by name and content.
+  outside_state() { (cd "$work" && find outside -type f -exec md5sum {} + 2>/dev/null | sort | md5sum); }
+  before=$(outside_state)
   (cd "$work" && { [ -z "$limit" ] || ulimit -v "$limit"; } &&
     "$engine" --headless --until "$until" "${extra[@]}" \
       "${outputs[@]}" "$game" >"$work/stdout" 2>"$work/stderr")
   local status=$?
   # Whatever the game does, nothing may appear beside its folder.
-  if [ "$(cd "$work" && ls -A outside 2>/dev/null | sort | md5sum)" != "$before" ] ||
-     [ -n "$(cd "$work" && ls -A | grep -vxE 'folder|compiled|utf8|outside|player|player\.list|before\.stderr|vars|stdout|stderr|midi|audio|.*\.png')" ]; then
+  local shots=""
+  for name in "${shot_names[@]}"; do shots+="|$name\.png"; done
+  if [ "$(outside_state)" != "$before" ] ||
+     [ -n "$(cd "$work" && ls -A | grep -vxE "folder|compiled|utf8|outside|player|player\.list|before\.stderr|vars|stdout|stderr|midi|audio$shots")" ]; then
     echo "[$label] the game wrote outside its folder:"; (cd "$work" && ls -A . outside); failed=1
   fi
   if [ "$status" != "$want_status" ]; then

@@ -50,6 +50,9 @@ TEST(PictureViewportTest, MapsThePointerBothWays) {
   int32_t px = 0, py = 0;
   none.ToPicture(5, 5, px, py);
   EXPECT_GE(none.w, 1);
+  EXPECT_GE(none.h, 1);
+  EXPECT_GE(px, 0);
+  EXPECT_GE(py, 0);
 }
 
 }  // namespace
