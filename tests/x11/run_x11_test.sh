@@ -10,22 +10,40 @@ set -u
 if [ "${1:-}" != "--inside" ]; then
   engine=$(realpath "$1")
   game=$(realpath "$2")
-  for tool in xvfb-run Xvfb xauth xdotool xwininfo xprop import compare convert evilwm; do
+  for tool in Xvfb xauth xdotool xwininfo xprop import compare convert evilwm; do
     if ! command -v "$tool" >/dev/null 2>&1; then
       echo "SKIP: $tool is not installed (scripts/setup installs it)"
       exit 77
     fi
   done
   work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  xvfb-run -a -s "-screen 0 1600x1100x24 -nolisten tcp" \
+  xvfb_pid=
+  trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
+  # The server picks a display number that is free both as a lock file and as a socket
+  # (-displayfd). xvfb-run -a looks at lock files only, so where another container shares the
+  # network namespace a client can reach that container's server through the abstract socket
+  # and be refused. The cookie is a wildcard entry, as the number is known only once the server
+  # runs; the server takes every cookie of its file whatever the display.
+  cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+  touch "$work/xauthority"
+  echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $cookie" |
+    xauth -f "$work/xauthority" nmerge - || { echo "SKIP: xauth could not write a cookie"; exit 77; }
+  Xvfb -displayfd 3 -screen 0 1600x1100x24 -nolisten tcp -auth "$work/xauthority" \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1 400); do
+    grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if ! grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; then
+    echo "SKIP: no X server could be started: $(cat "$work/xvfb.log")"
+    exit 77
+  fi
+  DISPLAY=":$(cat "$work/display")" XAUTHORITY="$work/xauthority" \
     bash "$0" --inside "$engine" "$game" "$work" >"$work/log" 2>&1
   status=$?
   cat "$work/log"
-  if [ ! -f "$work/started" ]; then
-    echo "SKIP: no X server could be started (xvfb-run exited with $status)"
-    exit 77
-  fi
   exit $status
 fi
 
@@ -33,7 +51,6 @@ engine=$2
 game=$3
 work=$4
 caption_game=$(dirname "$game")/caption_game
-touch "$work/started"
 # A lock folder of the test's own, so that a game being played on this machine is not met.
 export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$XDG_RUNTIME_DIR"
@@ -48,11 +65,12 @@ fail() {
   failed=1
 }
 
-# wait_for DESCRIPTION COMMAND...: retries the command for up to ten seconds.
+# wait_for DESCRIPTION COMMAND...: retries the command for up to thirty seconds (a loaded
+# machine can take that long to map a window).
 wait_for() {
   local what=$1
   shift
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     if "$@" >/dev/null 2>&1; then return 0; fi
     sleep 0.05
   done
@@ -92,6 +110,8 @@ if wait_for "the window without a window manager" find_window; then
   import -window "$window" "$work/nowm.png"
   same_picture "$work/nowm.png" "$work/expected_window.png" || fail "picture after a full screen that did not happen"
   xdotool key Escape
+else
+  kill "$nowm_pid" 2>/dev/null
 fi
 wait "$nowm_pid" || fail "engine without a window manager exited with $?: $(cat "$work/nowm.err")"
 
@@ -108,6 +128,8 @@ if wait_for "the captioned window" find_window; then
     esac
   done
   xdotool key Escape
+else
+  kill "$caption_pid" 2>/dev/null
 fi
 wait "$caption_pid" || fail "captioned engine exited with $?: $(cat "$work/caption.err")"
 

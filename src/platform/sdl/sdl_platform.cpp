@@ -64,7 +64,14 @@ bool CheckDisplay(std::string& error) {
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (!chosen && (driver == "offscreen" || driver == "dummy")) {
-    error = "no display (SDL found only its \"" + driver +
+    // Name the display that could not be reached: a wrong or stale DISPLAY is the usual cause.
+    std::string tried;
+    if (IsSet("DISPLAY")) tried = "the X display \"" + std::string(std::getenv("DISPLAY")) + "\"";
+    if (IsSet("WAYLAND_DISPLAY")) {
+      tried += std::string(tried.empty() ? "" : " nor ") + "the Wayland display \"" +
+               std::getenv("WAYLAND_DISPLAY") + "\"";
+    }
+    error = "no display (SDL could not open " + tried + " and found only its \"" + driver +
             "\" video driver, which shows nothing): " + kNoDisplayHint;
     return false;
   }
