@@ -36,8 +36,9 @@ TEST(CommandLine, UsageNamesEveryOption) {
   const std::string usage = CommandLineUsage();
   for (const char* option :
        {"--window", "--fullscreen", "--scale", "--log", "--headless", "--input", "--until",
-        "--snapshot", "--dump-vars", "--midi-log", "--audio-log", "--answer", "--trace", "--record",
-        "--soundfont", "--midi-port", "--version", "--help"}) {
+        "--snapshot", "--dump-vars", "--midi-log", "--audio-log", "--answer", "--trace", "--speak",
+        "--record", "--start", "--set", "--load", "--soundfont", "--midi-port", "--plugin-folder",
+        "--version", "--help"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
 }
