@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/common/play_span.h"
 #include "platform/common/silent_wave.h"
 #include "platform/message_queue.h"
 #include "platform/sndfile/sound_file_decoder.h"
@@ -57,8 +58,8 @@ bool HeadlessTimedDevice::PlayDevice(int32_t id, uint32_t from, int64_t to, bool
                                      bool repeat) {
   Device* device = Find(id);
   if (!device) return false;
-  uint32_t end = to < 0 ? device->length : static_cast<uint32_t>(std::min<int64_t>(to, UINT32_MAX));
-  if (from > device->length || end > device->length || end < from) return false;
+  uint32_t end = 0;
+  if (!PlayEnd(device->length, from, to, end)) return false;
   bool pending = device->playing && device->notify;
   Halt(*device);
   if (pending) platform_.PostMessage(MessageId::MciNotify, mci::kNotifySuperseded, id);
