@@ -121,7 +121,7 @@ bool HeadlessTimedDevice::StopDevice(int32_t id, bool notify) {
 
 HeadlessSoundDevice::HeadlessSoundDevice(Kind kind, HeadlessPlatform& platform, FileSystem& files,
                                          AudioLog& log, MediaDeviceIds& ids)
-    : HeadlessTimedDevice(kind == Kind::CdAudio ? "cd" : "mp3", platform, log, ids),
+    : HeadlessTimed(kind == Kind::CdAudio ? "cd" : "mp3", platform, log, ids),
       kind_(kind),
       files_(files) {}
 
@@ -159,7 +159,7 @@ bool HeadlessSoundDevice::TrackLength(int32_t id, int32_t track, uint32_t& ms) {
 
 HeadlessMovieDevice::HeadlessMovieDevice(HeadlessPlatform& platform, FileSystem& files,
                                          AudioLog& log, MediaDeviceIds& ids)
-    : HeadlessTimedDevice("movie", platform, log, ids), files_(files) {}
+    : HeadlessTimed("movie", platform, log, ids), files_(files) {}
 
 int32_t HeadlessMovieDevice::Open(const ByteString& path) {
   Device device;
