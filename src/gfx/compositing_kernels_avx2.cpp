@@ -202,12 +202,13 @@ TSUMUGI_AVX2 void ScaleKeyedAvx2(const BlitArea& a, uint16_t key, int32_t level,
 // m = q << 11, saturating to 0xFFFF for q = 32, so that a high multiply of x by m is
 // floor(x * q / 32), or x - 1 for q = 32.
 //
-// Red and blue move in one multiply: x = (s | 0x83E0) - (d & 0x7C1F) is their difference
-// dr * 1024 + db plus 0x83E0, a multiple of 32 that keeps x within 0..0xFFFF. Its multiply less
-// that of 0x83E0 (both one low when q = 32) is dr * q * 32 + floor(db * q / 32); added to the
-// destination's red and blue, bits 10..14 hold red's result and bits 0..4 blue's, with the rest
-// of red's move between them. Green's difference times q is exact in 16 bits; shifted down and
-// added to the destination's green, bits 5..9 hold its result. Bit 15 comes out clear.
+// Red and blue move in one multiply. Setting bit 15 and the green bits of s adds 0x83E0, a
+// multiple of 32, to its red and blue, so x = (s | 0x83E0) - (d & 0x7C1F) is dr * 1024 + db
+// plus 0x83E0, within 0..0xFFFF. x's high multiply less that of 0x83E0 (both one low when
+// q = 32) is dr * q * 32 + floor(db * q / 32); added to the destination's red and blue, it leaves
+// red's result in bits 10..14, blue's in bits 0..4 and the rest of red's move in between. Green's
+// difference times q is exact in 16 bits; shifted down and added to the destination's green, it
+// leaves green's result in bits 5..9. Bit 15 comes out clear.
 TSUMUGI_AVX2 inline V AlphaMixed(V vs, V vd, V av) {
   const V q = _mm256_mulhi_epu16(av, Splat(33 << 8));  // AlphaWeight: a * 33 >> 8
   const V half = _mm256_slli_epi16(q, 10);
@@ -217,8 +218,8 @@ TSUMUGI_AVX2 inline V AlphaMixed(V vs, V vd, V av) {
   const V x = Sub(Or(vs, bias), drb);
   const V rb = Add(Sub(_mm256_mulhi_epu16(x, m), _mm256_mulhi_epu16(bias, m)), drb);
   const V dg = And(vd, Splat(kGreenMask));
-  const V g = Add(_mm256_srai_epi16(_mm256_mullo_epi16(Sub(And(vs, Splat(kGreenMask)), dg), q), 5),
-                  dg);
+  const V g =
+      Add(_mm256_srai_epi16(_mm256_mullo_epi16(Sub(And(vs, Splat(kGreenMask)), dg), q), 5), dg);
   return Or(And(rb, Splat(kRedMask | kBlueMask)), And(g, Splat(kGreenMask)));
 }
 

@@ -234,15 +234,9 @@ TSUMUGI_AVX512 void ScaleKeyedAvx512(const BlitArea& a, uint16_t key, int32_t le
   }
 }
 
-// AlphaPixel. The weight q = AlphaWeight(a) becomes the multiplier m = q << 11, or 0xFFFF for
-// q = 32, so that a high multiply of x by m is floor(x * q / 32), or x - 1 for q = 32.
-//
-// Red and blue move in one multiply: x = (s | 0x83E0) - (d & 0x7C1F) is their difference
-// dr * 1024 + db plus 0x83E0, a multiple of 32 that keeps x within 0..0xFFFF. Its multiply less
-// that of 0x83E0 (both one low when q = 32) is dr * q * 32 + floor(db * q / 32); added to the
-// destination's red and blue, bits 10..14 hold red's result and bits 0..4 blue's, with the rest
-// of red's move between them. Green's difference times q is exact in 16 bits; shifted down and
-// added to the destination's green, bits 5..9 hold its result. Bit 15 comes out clear.
+// AlphaPixel with the arithmetic of the AVX2 kernels (see there), 32 pixels at a time: red and
+// blue move in one high multiply, green in a low one. The multiplier of each weight comes from
+// a table of 64 words; the two high multiplies by it share the lanes' constant 0x83E0.
 struct AlphaMixer {
   V weightOf, multipliersLow, multipliersHigh, bias, redBlue, green;
   TSUMUGI_AVX512 AlphaMixer() {
