@@ -14,6 +14,7 @@
 
 #include "base/text_encoding.h"
 #include "platform/codecs/library_codecs.h"
+#include "platform/common/dialog_echo.h"
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
 #include "platform/common/window_pixels.h"
@@ -27,18 +28,6 @@ std::string Utf8(const ByteString& text) { return Cp932ToUtf8(text.view()); }
 
 std::string CaptionOrDefault(const ByteString& caption) {
   return caption.empty() ? std::string("Error") : Utf8(caption);
-}
-
-std::string OneLine(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c != '\r') {
-      out += c;
-    }
-  }
-  return out;
 }
 
 constexpr const char* kNoDisplayHint = "play with --headless to run without a window";
@@ -187,8 +176,8 @@ void SdlPlatform::StartPads() {
 }
 
 void SdlPlatform::ShowMessage(const ByteString& text, const ByteString& caption) {
+  EchoMessage(text);
   std::string utf8 = Utf8(text);
-  std::fprintf(stderr, "message: %s\n", OneLine(utf8).c_str());
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, CaptionOrDefault(caption).c_str(),
                            utf8.c_str(), window_);
 }
@@ -196,7 +185,7 @@ void SdlPlatform::ShowMessage(const ByteString& text, const ByteString& caption)
 bool SdlPlatform::AskYesNo(const ByteString& text, const ByteString& caption) {
   std::string utf8 = Utf8(text);
   std::string title = CaptionOrDefault(caption);
-  std::fprintf(stderr, "message: %s\n", OneLine(utf8).c_str());
+  EchoMessage(text);
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
@@ -210,8 +199,7 @@ bool SdlPlatform::AskYesNo(const ByteString& text, const ByteString& caption) {
 
 void SdlPlatform::ShowScriptError(const ByteString& boxText, const ByteString& fileKey,
                                   int32_t line, const ByteString& message) {
-  std::fprintf(stderr, "script error: FILE %s LINE %d: %s\n", OneLine(Utf8(fileKey)).c_str(), line,
-               OneLine(Utf8(message)).c_str());
+  EchoScriptError(fileKey, line, message);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", Utf8(boxText).c_str(), window_);
 }
 
