@@ -278,7 +278,7 @@ class Linter : public LintNameChecker::Sink {
   ScenarioProgram& program_;
   const LintOptions& options_;
   std::shared_ptr<Game> game_;
-  GameFileIndex& media_;
+  KnownFiles media_;  // this checker's answers from the game's index
   ByteString dataPath_;
   VariableStore& vars_;
   LintNameChecker names_;
