@@ -13,13 +13,6 @@ namespace tsumugi {
 
 namespace {
 
-void PresentDirty(Engine& e) {
-  Rect& dirty = e.app.frame.dirtyRect;
-  if (IsRectEmpty(dirty)) return;
-  if (e.app.windowAlive) e.platform.video->Present(e.gfx.display.View(), dirty);
-  dirty = Rect{};
-}
-
 void Paint(Engine& e) {
   if (!e.app.windowAlive) return;
   // An exposed window is repainted whole; the dirty rectangle is not touched.
@@ -173,14 +166,11 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
   // The comforts put the scenario's clock (which stands while the game is paused) under the
   // engine; --until and the pump keep the machine's.
   Clock& clock = *e.platform.clock;
-  Comforts* comforts = state.comforts;
-  auto dispatch = [&e, comforts] {
-    const bool goOn = DispatchMessages(e, comforts);
-    if (comforts) comforts->Idle();
+  Comforts& comforts = *state.comforts;
+  auto dispatch = [&e, &comforts] {
+    const bool goOn = DispatchMessages(e, &comforts);
+    comforts.Idle();
     return goOn;
-  };
-  auto toMachine = [comforts](uint32_t time) {
-    return comforts ? comforts->ToMachine(time) : time;
   };
   auto pastUntil = [&e](uint32_t machineTime) {
     return e.options.hasUntil && machineTime > e.options.until;
@@ -191,11 +181,11 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
   }
   for (;;) {
     if (!state.waiting) {
-      if (pastUntil(toMachine(frame.lastTickTime))) return false;
-      if (!comforts || !comforts->Paused()) {
-        if (comforts) comforts->BeforeTick();
+      if (pastUntil(comforts.ToMachine(frame.lastTickTime))) return false;
+      if (!comforts.Paused()) {
+        comforts.BeforeTick();
         InterpreterTick(e);
-        if (comforts) comforts->AfterTick();
+        comforts.AfterTick();
         state.ticksInStep = e.interp.timer.stepBoundary ? 0 : state.ticksInStep + 1;
       }
       state.due = frame.lastTickTime + frame.framePeriod;
@@ -208,10 +198,10 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
       }
       state.waiting = true;
     }
-    // One pass without comforts in use; while the game is paused or a note is shown, passes
-    // of a frame each until the scenario's deadline comes.
+    // Passes of the pump until the scenario's deadline comes; while the game is paused or a
+    // note is shown, each pass lasts a frame.
     for (;;) {
-      const uint32_t deadline = comforts ? comforts->NextDeadline(state.due) : state.due;
+      const uint32_t deadline = comforts.NextDeadline(state.due);
       switch (e.platform.events->Pump(deadline, e.queue, dispatch)) {
         case EventPump::Result::Quit:
           return false;
@@ -220,11 +210,10 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
         case EventPump::Result::Reached:
           break;
       }
-      if (!comforts) break;
-      if (!comforts->Paused() && comforts->Machine().Now() >= comforts->ToMachine(state.due)) {
+      if (!comforts.Paused() && comforts.Machine().Now() >= comforts.ToMachine(state.due)) {
         break;
       }
-      if (comforts->Paused() && pastUntil(deadline)) return false;
+      if (comforts.Paused() && pastUntil(deadline)) return false;
     }
     state.waiting = false;
     if (frame.swapPending) {
@@ -232,11 +221,7 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
       e.gfx.display.SwapContents(e.gfx.back);
     }
     frame.lastTickTime = clock.Now();
-    if (comforts) {
-      comforts->Present();
-    } else {
-      PresentDirty(e);
-    }
+    comforts.Present();
   }
 }
 
@@ -257,14 +242,13 @@ bool StartApplication(Engine& e, int& status, MainLoopState& state) {
     status = 1;
     return false;
   }
-  state.ownedComforts = std::make_unique<Comforts>(e, e.options.speak);
-  state.comforts = state.ownedComforts.get();
+  state.comforts = std::make_unique<Comforts>(e, e.options.speak);
   state.comforts->Start();
   return true;
 }
 
 int FinishApplication(Engine& e, MainLoopState& state) {
-  if (state.ownedComforts) state.ownedComforts->Stop();
+  state.comforts->Stop();
   e.CloseMainWindow(true);
   Shutdown(e);
   return 0;

@@ -18,13 +18,6 @@ namespace {
 constexpr int32_t kOurClick = 0x10000;
 constexpr uint32_t kNoteMs = 1000;
 
-bool IsClickWait(RunState s) {
-  return s == RunState::TextContinueWaiting || s == RunState::TextPageWaiting ||
-         s == RunState::ContinueWaiting || s == RunState::PageWaiting;
-}
-
-bool IsPageWait(RunState s) { return s == RunState::TextPageWaiting || s == RunState::PageWaiting; }
-
 int32_t CountChars(const MessageWindow& window) {
   int32_t count = 0;
   LineRecord line;
@@ -357,8 +350,7 @@ void Comforts::BeforeTick() {
       e_.text.instantText = true;
     } else if (before_ == RunState::TransitionRunning) {
       while (e_.interp.runState == RunState::TransitionRunning) TransitionTick(e_);
-    } else if ((IsClickWait(before_) || before_ == RunState::MoviePlaying) &&
-               now - waitStart_ >= kComfortFrameMs) {
+    } else if (IsClickWaitOrMovie(before_) && now - waitStart_ >= kComfortFrameMs) {
       ClickThrough();
     }
   } else if (autoMode_ && IsClickWait(before_)) {
@@ -371,7 +363,7 @@ void Comforts::BeforeTick() {
 void Comforts::AfterTick() {
   const RunState now = e_.interp.runState;
   if (now != before_) {
-    if (IsClickWait(now) || now == RunState::MoviePlaying) waitStart_ = clock_.Now();
+    if (IsClickWaitOrMovie(now)) waitStart_ = clock_.Now();
     if (IsClickWait(now)) {
       const int32_t chars = CountChars(e_.text.window);
       charsThisWait_ = std::max(0, chars - charsAtLastWait_);

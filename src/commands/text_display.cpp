@@ -90,11 +90,6 @@ bool CallHook(Engine& e, int32_t k) {
   return true;
 }
 
-bool IsPageWait(RunState state) {
-  return state == RunState::TextPageWaitSetup || state == RunState::PageWaitSetup ||
-         state == RunState::TextPageWaiting || state == RunState::PageWaiting;
-}
-
 void ApplyButtonMode(int32_t mode, bool& enabled) {
   if (mode == 0 || mode == 1) {
     enabled = true;
