@@ -337,6 +337,7 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
   // the room left over goes back at the end without a copy.
   listedBytes_ = std::min<uint64_t>(listedBytes_, UINT32_MAX);
   code_.Reserve(static_cast<size_t>(listedBytes_ + listedBytes_ / 16 + 64));
+  // The system says 1 where no thread can be started, as in the browser build.
   unsigned threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxCompileThreads);
   if (listedBytes_ >= kSideBySideBytes && fileList_.size() > 1 && threads > 1) {
     CompileSideBySide(files, prefix, threads - 1);
