@@ -63,7 +63,8 @@ LabelKeySet::LabelKeySet(const LabelIndex& labels) {
   }
   std::vector<std::vector<std::pair<size_t, std::string_view>>> hashed(pieces);
   auto walk = [&](unsigned piece) {
-    auto from = piece == 0 ? labels.begin() : labels.lower_bound(files[piece * files.size() / pieces]);
+    auto from =
+        piece == 0 ? labels.begin() : labels.lower_bound(files[piece * files.size() / pieces]);
     auto to = piece + 1 == pieces ? labels.end()
                                   : labels.lower_bound(files[(piece + 1) * files.size() / pieces]);
     for (auto it = from; it != to; ++it) {

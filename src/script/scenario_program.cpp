@@ -338,7 +338,8 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
   listedBytes_ = std::min<uint64_t>(listedBytes_, UINT32_MAX);
   code_.Reserve(static_cast<size_t>(listedBytes_ + listedBytes_ / 16 + 64));
   // The system says 1 where no thread can be started, as in the browser build.
-  unsigned threads = std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxCompileThreads);
+  unsigned threads =
+      std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxCompileThreads);
   if (listedBytes_ >= kSideBySideBytes && fileList_.size() > 1 && threads > 1) {
     CompileSideBySide(files, prefix, threads - 1);
   } else {
@@ -466,7 +467,7 @@ struct ScenarioProgram::PendingFile {
   size_t start = 0;      // where its code goes, once indexed
   bool skipped = false;  // unreadable, or its path gives no key
   bool compiled = false;
-  bool hasRoom = true;   // its code buffer could be had
+  bool hasRoom = true;  // its code buffer could be had
 };
 
 // The files are read here, in list order, and compiled on whichever thread is free, each into a
@@ -480,11 +481,11 @@ void ScenarioProgram::CompileSideBySide(FileSystem& files, size_t prefix, unsign
   std::vector<PendingFile> pending(count);
   std::mutex lock;
   std::condition_variable readOne;
-  size_t read = 0;          // files [0, read) are read or skipped
-  size_t taken = 0;         // files [0, taken) are skipped, compiled or being compiled
-  size_t indexed = 0;       // files [0, indexed) are in the index or left out
-  size_t waitingBytes = 0;  // of files read and not yet taken
-  bool outgrown = false;    // the file at `indexed` waits for the room to grow
+  size_t read = 0;            // files [0, read) are read or skipped
+  size_t taken = 0;           // files [0, taken) are skipped, compiled or being compiled
+  size_t indexed = 0;         // files [0, indexed) are in the index or left out
+  size_t waitingBytes = 0;    // of files read and not yet taken
+  bool outgrown = false;      // the file at `indexed` waits for the room to grow
   size_t end = code_.size();  // where the next file entered goes; only the entering thread's
   const size_t room = code_.capacity();
   uint8_t* const code = code_.data();
@@ -548,8 +549,8 @@ void ScenarioProgram::CompileSideBySide(FileSystem& files, size_t prefix, unsign
     file.sourceSize = file.source.size();
     file.hasRoom = file.code.Reserve(2 * file.sourceSize + 16);
     if (file.hasRoom) {
-      file.codeSize =
-          CompileLines(file.key, file.source.data(), file.sourceSize, file.code.data(), file.labels);
+      file.codeSize = CompileLines(file.key, file.source.data(), file.sourceSize, file.code.data(),
+                                   file.labels);
     }
     hold.lock();
     spare.push_back(std::move(file.source));
