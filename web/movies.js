@@ -1,0 +1,95 @@
+// The page's movies, for the engine's web movie device (src/platform/web/web_movie_device.*):
+// web/movie_worker.js decodes them with FFmpeg in WebAssembly, started with the first movie a
+// game opens. A playing movie's pictures are asked for a span at a time, a little ahead of where
+// it plays, and kept until they are shown or passed; its sound is handed to the page's audio as
+// the wave the engine plays in the movies group.
+"use strict";
+
+const tsumugiMovies = (() => {
+  const SPAN_MS = 2000;   // the pictures asked for at once
+  const AHEAD_MS = 1000;  // and asked for when this little is left of them
+  let worker = null;
+  const movies = new Map();  // id -> { sound, playing, end, generation, next, asking, pictures }
+  const sounds = new Map();  // id -> the resolver of its sound's wave
+  // core: "unused", "loading", "ready" or "failed"; behind: the last picture asked for is still
+  // being decoded; shown: the pictures handed to the engine.
+  const state = { core: "unused", behind: false, shown: 0 };
+
+  function answer({ data }) {
+    if (data.kind === "ready") {
+      state.core = "ready";
+    } else if (data.kind === "failed") {
+      console.warn("tsumugi: movies are not shown: " + data.error);
+      state.core = "failed";
+      for (const resolve of sounds.values()) resolve(null);
+      sounds.clear();
+    } else if (data.kind === "sound") {
+      const resolve = sounds.get(data.id);
+      sounds.delete(data.id);
+      if (resolve) resolve(data.bytes);
+    } else if (data.kind === "pictures") {
+      const movie = movies.get(data.id);
+      if (!movie || data.generation !== movie.generation) return;
+      movie.pictures.push(...data.pictures.map((p) => ({ time: p.time, pixels: new Uint8Array(p.pixels) })));
+      movie.next = data.failed ? movie.end : data.to;
+      movie.asking = false;
+    }
+  }
+
+  function decoder() {
+    if (!worker) {
+      state.core = "loading";
+      worker = new Worker("movie_worker.js");
+      worker.onmessage = answer;
+      worker.onerror = (event) => answer({ data: { kind: "failed", error: event.message || "no decoder" } });
+    }
+    return worker;
+  }
+
+  function ask(id, movie, elapsed) {
+    if (movie.asking || movie.next >= movie.end || movie.next > elapsed + AHEAD_MS) return;
+    movie.asking = true;
+    const to = Math.min(movie.end, movie.next + SPAN_MS);
+    decoder().postMessage({ kind: "pictures", id, generation: movie.generation, from: movie.next, to });
+  }
+
+  return {
+    state,
+    open(id, sound, bytes) {
+      const movie = { sound, playing: false, end: 0, generation: 0, next: 0, asking: false, pictures: [] };
+      movies.set(id, movie);
+      if (Module.audio) Module.audio.decode(sound, new Promise((resolve) => sounds.set(id, resolve)));
+      decoder().postMessage({ kind: "open", id, bytes }, [bytes.buffer]);
+    },
+    // From the beginning up to `end` ms.
+    play(id, end) {
+      const movie = movies.get(id);
+      if (!movie) return;
+      Object.assign(movie, { playing: true, end, generation: movie.generation + 1, next: 0,
+                             asking: false, pictures: [] });
+      ask(id, movie, 0);
+    },
+    stop(id) {
+      const movie = movies.get(id);
+      if (!movie) return;
+      Object.assign(movie, { playing: false, generation: movie.generation + 1, asking: false, pictures: [] });
+      state.behind = false;
+    },
+    close(id) {
+      this.stop(id);
+      movies.delete(id);
+      if (worker) worker.postMessage({ kind: "close", id });
+    },
+    // The latest picture due at `elapsed` ms not shown yet (those before it are passed), or null.
+    picture(id, elapsed) {
+      const movie = movies.get(id);
+      if (!movie || !movie.playing) return null;
+      let due = null;
+      while (movie.pictures.length && movie.pictures[0].time <= elapsed) due = movie.pictures.shift();
+      ask(id, movie, elapsed);
+      state.behind = movie.next <= elapsed && movie.next < movie.end && state.core !== "failed";
+      if (due) state.shown++;
+      return due ? due.pixels : null;
+    },
+  };
+})();
