@@ -46,7 +46,7 @@ const handlers = {
     ffmpeg.FS.writeFile(input(id), bytes);
     // Stereo at the movie's own rate, as the desktop's mixer takes it.
     const wave = "/sound" + id + ".wav";
-    const status = run(ffmpeg, ["-i", input(id), "-map", "0:a:0", "-ac", "2", "-c:a", "pcm_s16le",
+    const status = run(ffmpeg, ["-i", input(id), "-map", "0:a:0", "-ac", "2", "-c:a", "pcm_f32le",
                                 "-f", "wav", "-y", wave]);
     const sound = take(ffmpeg, wave);
     postMessage({ kind: "sound", id, bytes: status === 0 ? sound : null },
@@ -54,7 +54,7 @@ const handlers = {
   },
   // The pictures whose times lie in [from, to) ms. Spans are cut half a millisecond before their
   // ends so that no picture's time falls on a cut.
-  pictures(ffmpeg, { id, generation, from, to }) {
+  pictures(ffmpeg, { id, generation, offset, from, to }) {
     const low = from > 0 ? seconds(from - 0.5) : "-1", high = seconds(to - 0.5);
     const out = "/pictures" + id + ".raw";
     const args = from > 0 ? ["-ss", low] : [];
@@ -70,7 +70,7 @@ const handlers = {
     for (let n = 0; n < times.length && (n + 1) * PICTURE_BYTES <= raw.length; n++) {
       pictures.push({ time: times[n], pixels: raw.slice(n * PICTURE_BYTES, (n + 1) * PICTURE_BYTES) });
     }
-    postMessage({ kind: "pictures", id, generation, to, failed: status !== 0, pictures },
+    postMessage({ kind: "pictures", id, generation, offset, to, failed: status !== 0, pictures },
                 pictures.map((p) => p.pixels.buffer));
   },
   close(ffmpeg, { id }) {

@@ -1,15 +1,18 @@
 // The page's movies, for the engine's web movie device (src/platform/web/web_movie_device.*):
 // web/movie_worker.js decodes them with FFmpeg in WebAssembly, started with the first movie a
 // game opens. A playing movie's pictures are asked for a span at a time, a little ahead of where
-// it plays, and kept until they are shown or passed; its sound is handed to the page's audio as
-// the wave the engine plays in the movies group.
+// it plays (a repeated one's next round before it comes), and kept until they are shown or
+// passed; its sound is handed to the page's audio as the wave the engine plays in the movies
+// group.
 "use strict";
 
 const tsumugiMovies = (() => {
   const SPAN_MS = 2000;   // the pictures asked for at once
   const AHEAD_MS = 1000;  // and asked for when this little is left of them
   let worker = null;
-  const movies = new Map();  // id -> { sound, playing, end, generation, next, asking, pictures }
+  // id -> { sound, playing, end, repeat, generation, round, next (ms of the round decoded up to),
+  // asking, broken, pictures (times counted from the play's start) }
+  const movies = new Map();
   const sounds = new Map();  // id -> the resolver of its sound's wave
   // core: "unused", "loading", "ready" or "failed"; behind: the last picture asked for is still
   // being decoded; shown: the pictures handed to the engine.
@@ -30,8 +33,9 @@ const tsumugiMovies = (() => {
     } else if (data.kind === "pictures") {
       const movie = movies.get(data.id);
       if (!movie || data.generation !== movie.generation) return;
-      movie.pictures.push(...data.pictures.map((p) => ({ time: p.time, pixels: new Uint8Array(p.pixels) })));
-      movie.next = data.failed ? movie.end : data.to;
+      movie.pictures.push(...data.pictures.map((p) => ({ time: data.offset + p.time, pixels: new Uint8Array(p.pixels) })));
+      movie.next = data.to;
+      movie.broken = data.failed;
       movie.asking = false;
     }
   }
@@ -46,27 +50,36 @@ const tsumugiMovies = (() => {
     return worker;
   }
 
+  const finished = (movie) => movie.broken || (movie.next >= movie.end && !(movie.repeat && movie.end > 0));
+
   function ask(id, movie, elapsed) {
-    if (movie.asking || movie.next >= movie.end || movie.next > elapsed + AHEAD_MS) return;
+    if (movie.asking || finished(movie)) return;
+    if (movie.next >= movie.end) {
+      movie.round++;
+      movie.next = 0;
+    }
+    const offset = movie.round * movie.end;
+    if (offset + movie.next > elapsed + AHEAD_MS) return;
     movie.asking = true;
     const to = Math.min(movie.end, movie.next + SPAN_MS);
-    decoder().postMessage({ kind: "pictures", id, generation: movie.generation, from: movie.next, to });
+    decoder().postMessage({ kind: "pictures", id, generation: movie.generation, offset, from: movie.next, to });
   }
 
   return {
     state,
     open(id, sound, bytes) {
-      const movie = { sound, playing: false, end: 0, generation: 0, next: 0, asking: false, pictures: [] };
+      const movie = { sound, playing: false, end: 0, repeat: false, generation: 0, round: 0, next: 0,
+                      asking: false, broken: false, pictures: [] };
       movies.set(id, movie);
       if (Module.audio) Module.audio.decode(sound, new Promise((resolve) => sounds.set(id, resolve)));
       decoder().postMessage({ kind: "open", id, bytes }, [bytes.buffer]);
     },
-    // From the beginning up to `end` ms.
-    play(id, end) {
+    // From the beginning up to `end` ms, and round again with `repeat`.
+    play(id, end, repeat) {
       const movie = movies.get(id);
       if (!movie) return;
-      Object.assign(movie, { playing: true, end, generation: movie.generation + 1, next: 0,
-                             asking: false, pictures: [] });
+      Object.assign(movie, { playing: true, end, repeat, generation: movie.generation + 1, round: 0,
+                             next: 0, asking: false, broken: false, pictures: [] });
       ask(id, movie, 0);
     },
     stop(id) {
@@ -80,14 +93,16 @@ const tsumugiMovies = (() => {
       movies.delete(id);
       if (worker) worker.postMessage({ kind: "close", id });
     },
-    // The latest picture due at `elapsed` ms not shown yet (those before it are passed), or null.
+    // The latest picture due `elapsed` ms into the play not shown yet (those before it are
+    // passed), or null.
     picture(id, elapsed) {
       const movie = movies.get(id);
       if (!movie || !movie.playing) return null;
       let due = null;
       while (movie.pictures.length && movie.pictures[0].time <= elapsed) due = movie.pictures.shift();
       ask(id, movie, elapsed);
-      state.behind = movie.next <= elapsed && movie.next < movie.end && state.core !== "failed";
+      state.behind = movie.round * movie.end + movie.next <= elapsed && !finished(movie) &&
+                     state.core !== "failed";
       if (due) state.shown++;
       return due ? due.pixels : null;
     },

@@ -16,8 +16,8 @@ EM_JS(void, JsMovieOpen, (int id, int sound, const uint8_t* data, int size), {
   if (Module.movies) Module.movies.open(id, sound, HEAPU8.slice(data, data + size));
 });
 
-EM_JS(void, JsMoviePlay, (int id, double end), {
-  if (Module.movies) Module.movies.play(id, end);
+EM_JS(void, JsMoviePlay, (int id, double end, int repeat), {
+  if (Module.movies) Module.movies.play(id, end, repeat != 0);
 });
 
 EM_JS(void, JsMovieStop, (int id), {
@@ -28,7 +28,8 @@ EM_JS(void, JsMovieClose, (int id), {
   if (Module.movies) Module.movies.close(id);
 });
 
-// Copies the latest picture due at `elapsed` that was not shown yet into `out`; 0 if none.
+// Copies the latest picture due `elapsed` ms into the play (counting every round of a repeat)
+// that was not shown yet into `out`; 0 if none.
 EM_JS(int, JsMoviePicture, (int id, double elapsed, uint16_t* out), {
   const pixels = Module.movies ? Module.movies.picture(id, elapsed) : null;
   if (!pixels) return 0;
@@ -110,8 +111,8 @@ bool WebMovieDevice::Play(int32_t id, uint32_t from, int64_t to, bool notify, bo
   device->notify = notify && !repeat;
   device->repeat = repeat;
   device->end = end;
-  device->startTime = clock_.Now();
-  JsMoviePlay(id, end);
+  device->playStart = device->startTime = clock_.Now();
+  JsMoviePlay(id, end, repeat ? 1 : 0);
   audio_.Play(id, device->sound, 0, end, repeat, AudioGroup::Movies);
   Advance(*device);
   return true;
@@ -131,15 +132,15 @@ bool WebMovieDevice::Stop(int32_t id, bool notify) {
 void WebMovieDevice::Advance(Device& d) {
   uint32_t elapsed = clock_.Now() - d.startTime;
   if (elapsed >= d.end && d.repeat && d.end > 0) {
-    // Round again from the beginning; the page's sound loops by itself.
+    // Round again from the beginning; the page decodes the next round ahead, and its sound
+    // loops by itself.
     d.startTime += elapsed / d.end * d.end;
     elapsed = clock_.Now() - d.startTime;
-    JsMoviePlay(d.id, d.end);
   }
   if (elapsed < d.end) {
     if (d.attached) {
       picture_.resize(static_cast<size_t>(kWidth) * kHeight);
-      if (JsMoviePicture(d.id, elapsed, picture_.data())) {
+      if (JsMoviePicture(d.id, clock_.Now() - d.playStart, picture_.data())) {
         video_.Present({picture_.data(), kWidth, kHeight, kWidth}, {0, 0, kWidth, kHeight});
       }
     }

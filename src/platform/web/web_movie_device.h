@@ -47,7 +47,8 @@ class WebMovieDevice : public MovieDevice, public MainThreadTask {
     bool playing = false;
     bool notify = false;
     bool repeat = false;
-    uint32_t startTime = 0;
+    uint32_t playStart = 0;  // the clock's time when the play started
+    uint32_t startTime = 0;  // and when its round started (a repeat goes round)
     uint32_t end = 0;
     uint32_t position = 0;
   };
