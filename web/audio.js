@@ -92,7 +92,8 @@ const tsumugiAudio = (() => {
       if (!bytes) return null;
       // A movie's sound comes later, from the page's decoder.
       data = bytes instanceof Promise
-        ? bytes.then((b) => b && (pcmWave(b) || audio().decodeAudioData(b.slice().buffer)), () => null)
+        ? bytes.then((b) => b && (pcmWave(b) || audio().decodeAudioData(b.slice().buffer)),
+                     () => null)
         : pcmWave(bytes) || audio().decodeAudioData(bytes.slice().buffer).catch(() => null);
       while (decoded.size >= KEEP_DECODED) decoded.delete(decoded.keys().next().value);
     }

@@ -68,7 +68,8 @@ const handlers = {
       .map((match) => Math.round(Number(match[1]) * 1000));
     const pictures = [];
     for (let n = 0; n < times.length && (n + 1) * PICTURE_BYTES <= raw.length; n++) {
-      pictures.push({ time: times[n], pixels: raw.slice(n * PICTURE_BYTES, (n + 1) * PICTURE_BYTES) });
+      const pixels = raw.slice(n * PICTURE_BYTES, (n + 1) * PICTURE_BYTES);
+      pictures.push({ time: times[n], pixels });
     }
     postMessage({ kind: "pictures", id, generation, offset, to, failed: status !== 0, pictures },
                 pictures.map((p) => p.pixels.buffer));
@@ -85,7 +86,10 @@ onmessage = ({ data }) => {
     try {
       handlers[data.kind](ffmpeg, data);
     } catch (error) {
-      postMessage({ kind: "failed", error: String(error) });
+      // This movie cannot be decoded; the others still can.
+      console.warn("tsumugi: a movie cannot be decoded: " + error);
+      if (data.kind === "open") postMessage({ kind: "sound", id: data.id, bytes: null });
+      if (data.kind === "pictures") postMessage({ ...data, failed: true, pictures: [] });
     }
     return ffmpeg;
   });

@@ -33,7 +33,9 @@ const tsumugiMovies = (() => {
     } else if (data.kind === "pictures") {
       const movie = movies.get(data.id);
       if (!movie || data.generation !== movie.generation) return;
-      movie.pictures.push(...data.pictures.map((p) => ({ time: data.offset + p.time, pixels: new Uint8Array(p.pixels) })));
+      for (const p of data.pictures) {
+        movie.pictures.push({ time: data.offset + p.time, pixels: new Uint8Array(p.pixels) });
+      }
       movie.next = data.to;
       movie.broken = data.failed;
       movie.asking = false;
@@ -45,12 +47,14 @@ const tsumugiMovies = (() => {
       state.core = "loading";
       worker = new Worker("movie_worker.js");
       worker.onmessage = answer;
-      worker.onerror = (event) => answer({ data: { kind: "failed", error: event.message || "no decoder" } });
+      worker.onerror = (event) =>
+        answer({ data: { kind: "failed", error: event.message || "no decoder" } });
     }
     return worker;
   }
 
-  const finished = (movie) => movie.broken || (movie.next >= movie.end && !(movie.repeat && movie.end > 0));
+  const finished = (movie) =>
+    movie.broken || (movie.next >= movie.end && !(movie.repeat && movie.end > 0));
 
   function ask(id, movie, elapsed) {
     if (movie.asking || finished(movie)) return;
@@ -62,16 +66,18 @@ const tsumugiMovies = (() => {
     if (offset + movie.next > elapsed + AHEAD_MS) return;
     movie.asking = true;
     const to = Math.min(movie.end, movie.next + SPAN_MS);
-    decoder().postMessage({ kind: "pictures", id, generation: movie.generation, offset, from: movie.next, to });
+    decoder().postMessage({ kind: "pictures", id, generation: movie.generation, offset,
+                            from: movie.next, to });
   }
 
   return {
     state,
     open(id, sound, bytes) {
-      const movie = { sound, playing: false, end: 0, repeat: false, generation: 0, round: 0, next: 0,
-                      asking: false, broken: false, pictures: [] };
+      const movie = { sound, playing: false, end: 0, repeat: false, generation: 0, round: 0,
+                      next: 0, asking: false, broken: false, pictures: [] };
       movies.set(id, movie);
-      if (Module.audio) Module.audio.decode(sound, new Promise((resolve) => sounds.set(id, resolve)));
+      const wave = new Promise((resolve) => sounds.set(id, resolve));
+      if (Module.audio) Module.audio.decode(sound, wave);
       decoder().postMessage({ kind: "open", id, bytes }, [bytes.buffer]);
     },
     // From the beginning up to `end` ms, and round again with `repeat`.
@@ -85,7 +91,8 @@ const tsumugiMovies = (() => {
     stop(id) {
       const movie = movies.get(id);
       if (!movie) return;
-      Object.assign(movie, { playing: false, generation: movie.generation + 1, asking: false, pictures: [] });
+      Object.assign(movie, { playing: false, generation: movie.generation + 1, asking: false,
+                             pictures: [] });
       state.behind = false;
     },
     close(id) {
@@ -99,7 +106,8 @@ const tsumugiMovies = (() => {
       const movie = movies.get(id);
       if (!movie || !movie.playing) return null;
       let due = null;
-      while (movie.pictures.length && movie.pictures[0].time <= elapsed) due = movie.pictures.shift();
+      const pictures = movie.pictures;
+      while (pictures.length && pictures[0].time <= elapsed) due = pictures.shift();
       ask(id, movie, elapsed);
       state.behind = movie.round * movie.end + movie.next <= elapsed && !finished(movie) &&
                      state.core !== "failed";
