@@ -1,7 +1,9 @@
 #!/bin/sh
 # tsumugi-tool compile as a whole process over generated scenario folders of 100 MB and 1 GB (or
 # the sizes given, in MB), beside a plain read of the same files with cat. The files are read
-# once beforehand, so both run from the page cache. The folders live under /tmp and are removed.
+# once beforehand, so both run from the page cache. The tool lints a game before compiling it,
+# and these folders are not written to pass: --force, and the findings go unread. The folders
+# live under /tmp and are removed.
 #   bench/compile_at_scale.sh [TOOL] [MB...]
 set -eu
 tool=${1:-build/release/tsumugi-tool}
@@ -52,7 +54,8 @@ for mb in $sizes; do
   bytes=$(cat "$game"/data/*/*.txt | wc -c)
   for run in 1 2 3 4 5; do
     /usr/bin/time -f "%e %U %S %M" -o "$work/read.$run" sh -c "cat '$game'/data/*/*.txt > /dev/null"
-    /usr/bin/time -f "%e %U %S %M" -o "$work/compile.$run" "$tool" compile "$game" "$work/out.scn" > /dev/null
+    /usr/bin/time -f "%e %U %S %M" -o "$work/compile.$run" \
+      "$tool" compile --force "$game" "$work/out.scn" > /dev/null 2>&1
     rm -f "$work/out.scn"
   done
   for what in read compile; do

@@ -51,8 +51,8 @@ bool CheckDisplay(std::string& error) {
     return false;
   }
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // Name the display that could not be reached: a wrong or stale DISPLAY is the usual cause.
     std::string tried;
     if (IsSet("DISPLAY")) tried = "the X display \"" + std::string(std::getenv("DISPLAY")) + "\"";
@@ -64,6 +64,7 @@ bool CheckDisplay(std::string& error) {
             "\" video driver, which shows nothing): " + kNoDisplayHint;
     return false;
   }
+  // Video stays up for the window: starting it again there took as long as the first time.
   return true;
 }
 
@@ -95,7 +96,17 @@ bool HasRenderDevice() {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(int32_t scale, Clock& clock) : requestedScale_(scale), clock_(clock) {}
+SdlPlatform::SdlPlatform(int32_t scale, Clock& clock) : requestedScale_(scale), clock_(clock) {
+  // The environment is set here, before the font warm-up thread can read it.
+  // One class for every game, whatever its caption, so that the desktop file can name it. X11
+  // and Wayland take it when video starts.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "tsumugi", 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tsumugi", 0);
+  // Keys are buttons here, never text (text input stops with the window), so Xlib's input
+  // method needs no compose table: reading the locale's, some 6,000 lines, was half of the
+  // time SDL took to start video. A table the player names is still read.
+  ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+}
 
 SdlPlatform::~SdlPlatform() {
   if (recorder_) recorder_->Flush();
@@ -148,19 +159,20 @@ bool SdlPlatform::Init(std::string& error) {
   // The pump sleeps to each frame's deadline; the kernel's default 50 us of timer slack would
   // make every wake-up late by about that much.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  // One class for every game, whatever its caption, so that the desktop file can name it. X11
-  // and Wayland take it when video starts.
-  ::setenv("SDL_VIDEO_X11_WMCLASS", "tsumugi", 0);
-  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tsumugi", 0);
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
   }
   initialised_ = true;
-  // Without a gamepad subsystem the keyboard and mouse still play the game.
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  // Video itself starts with the window.
+  // Gamepads are looked for after the first picture (see PumpUntil).
   return CheckDisplay(error);
+}
+
+void SdlPlatform::StartPads() {
+  padsStarted_ = true;
+  // Without a gamepad subsystem the keyboard and mouse still play the game. The pads already
+  // plugged in arrive as added devices, as a pad plugged in later does.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlPlatform::ShowMessage(const ByteString& text, const ByteString& caption) {
@@ -353,6 +365,7 @@ void SdlPlatform::Present(const PixelView& image, const Rect& rect) {
   int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
   if (right <= left || bottom <= top) return;
   const Rect clipped{left, top, right, bottom};
+  presented_ = true;
   if (windowSurface_) {
     WidenRgb555(image, clipped, picture_.data() + static_cast<ptrdiff_t>(top) * width_ + left,
                 width_ * 4);
@@ -572,6 +585,8 @@ bool SdlPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
     while (SDL_PollEvent(&event)) Translate(event, queue);
     for (MainThreadTask* task : tasks_) task->RunOnMainThread(queue);
     if (!dispatch()) return false;
+    // The search for gamepads (a millisecond or more) waits until the window shows a picture.
+    if (!padsStarted_ && presented_) StartPads();
     const uint32_t now = clock_.Now();
     if (now >= deadline) return true;
     const uint32_t remaining = deadline - now;
