@@ -2,7 +2,6 @@
 // written as one precompiled program file that the settings can name instead of the folder. The
 // game is linted first: a game with an error is not written unless --force is given.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -97,13 +96,9 @@ int RunCompile(int argc, char** argv) {
 
   ByteBuffer index;
   program.WriteCompiledIndex(index);
-  std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(index.data()),
-             static_cast<std::streamsize>(index.size()));
-  file.write(reinterpret_cast<const char*>(program.Code().data()),
-             static_cast<std::streamsize>(program.Code().size()));
-  file.close();
-  if (!file) {
+  // A compile that fails half-way leaves the program written before it as it was.
+  if (!WriteHostFileAtomically(argv[2], {FilePiece{index.data(), index.size()},
+                                         FilePiece{program.Code().data(), program.Code().size()}})) {
     std::fprintf(stderr, "compile: cannot write %s\n", argv[2]);
     return 1;
   }
