@@ -1,8 +1,8 @@
 // The AVX-512 kernels: 32 pixels per step with the same results as compositing_pixel.h. Mask
 // registers pick the pixels a step writes, which covers both the key and the end of a row (a
-// masked load never touches memory outside its lanes), so there are no scalar ends. The
-// shrinks, which gain nothing from the wider steps, stay the AVX2 ones. Built for x86-64 only,
-// with the instruction set enabled per function, and chosen at run time when the CPU has it.
+// masked load never touches memory outside its lanes), so there are no scalar ends. Built for
+// x86-64 only, with the instruction set enabled per function, and chosen at run time when the
+// CPU has it.
 #include "gfx/compositing_kernels.h"
 
 #if defined(__x86_64__)
@@ -324,6 +324,108 @@ TSUMUGI_AVX512 void AlphaAvx512(const BlitArea& area, const uint8_t* alpha, ptrd
   }
 }
 
+// Shrinking, 32 destination pixels a step. The f * 32 source pixels of each of the f rows are
+// gathered with word permutes into f vectors, the one for column r holding column f * m + r in
+// lane m: every source pixel then stands in the lane of its destination pixel, so a key pixel
+// takes that pixel by a masked move, and the channels are summed straight down the f * f
+// vectors. Each channel's sum (at most 16 * 31) fits a word; its floor divided by f * f is a
+// shift for 2 and 4 and, as in the scalar shrink, a high multiply by 7282 for 9.
+
+// The lanes m with f * m + r >= 64.
+constexpr Lanes LaterPairLanes(int f, int r) {
+  const int first = (64 - r + f - 1) / f;
+  return first >= 32 ? 0 : static_cast<Lanes>(kAllLanes << first);
+}
+
+template <int F>
+struct ShrinkGather {
+  V index[F];
+  TSUMUGI_AVX512 ShrinkGather() {
+    for (int r = 0; r < F; ++r) {
+      alignas(64) uint16_t columns[32];
+      for (int m = 0; m < 32; ++m) columns[m] = static_cast<uint16_t>(F * m + r);
+      index[r] = InRegister(_mm512_load_si512(columns));
+    }
+  }
+  // Column F * m + r of x[0..F-1] in lane m: vpermt2w reads 64 words from a pair of vectors by
+  // the index's low six bits, and the lanes whose column lies in the next pair are taken again.
+  TSUMUGI_AVX512 V operator()(const V* x, int r) const {
+    const V g = _mm512_permutex2var_epi16(x[0], index[r], x[1]);
+    if constexpr (F == 3) {
+      return _mm512_mask_permutexvar_epi16(g, LaterPairLanes(F, r), index[r], x[2]);
+    } else if constexpr (F == 4) {
+      return _mm512_mask_mov_epi16(g, LaterPairLanes(F, r),
+                                   _mm512_permutex2var_epi16(x[2], index[r], x[3]));
+    }
+    return g;
+  }
+};
+
+template <int F>
+TSUMUGI_AVX512 inline V DivideBySquare(V sum) {
+  if constexpr (F == 3) {
+    return _mm512_mulhi_epu16(sum, Splat(7282));
+  } else {
+    return _mm512_srli_epi16(sum, F == 2 ? 2 : 4);
+  }
+}
+
+template <int F>
+TSUMUGI_AVX512 void ShrinkAvx512(const BlitArea& area, uint16_t key) {
+  const BlitArea a = area;
+  const ShrinkGather<F> gather;
+  const V keyVector = InRegister(Splat(key));
+  const V low5 = InRegister(Splat(0x1F)), greenMask = InRegister(Splat(kGreenMask));
+  for (int32_t j = 0; j < a.h; ++j) {
+    uint16_t* d = a.dst + j * a.dstPitch;
+    const uint16_t* rows = a.src + j * F * a.srcPitch;
+    for (int32_t i = 0; i < a.w; i += 32) {
+      const int32_t n = a.w - i < 32 ? a.w - i : 32;
+      const Lanes lanes = n == 32 ? kAllLanes : FirstLanes(n);
+      const V own = Load(d + i, lanes);  // what the key pixels of each block take
+      V red = _mm512_setzero_si512(), green = red, blue = red;
+      for (int row = 0; row < F; ++row) {
+        const uint16_t* s = rows + row * a.srcPitch + i * F;
+        V x[F];
+        for (int k = 0; k < F; ++k) {
+          // A short step loads only its own blocks' columns: the row may end there.
+          const int32_t left = F * n - 32 * k;
+          const Lanes columns = left >= 32 ? kAllLanes : left <= 0 ? 0 : FirstLanes(left);
+          x[k] = Load(s + 32 * k, columns);
+        }
+        for (int r = 0; r < F; ++r) {
+          V p = gather(x, r);
+          p = _mm512_mask_mov_epi16(p, _mm512_cmpeq_epi16_mask(p, keyVector), own);
+          red = Add(red, And(_mm512_srli_epi16(p, 10), low5));  // bit 15 dropped
+          green = Add(green, And(p, greenMask));
+          blue = Add(blue, And(p, low5));
+        }
+      }
+      const V r = _mm512_slli_epi16(DivideBySquare<F>(red), 10);
+      const V g = _mm512_slli_epi16(DivideBySquare<F>(_mm512_srli_epi16(green, 5)), 5);
+      const V b = DivideBySquare<F>(blue);
+      Store(d + i, lanes, Logic<kA | kB | kC>(r, g, b));
+    }
+  }
+}
+
+TSUMUGI_AVX512 void ShrinkKeyedAvx512(const BlitArea& a, uint16_t key, int32_t factor) {
+  switch (factor) {
+    case 2:
+      ShrinkAvx512<2>(a, key);
+      break;
+    case 3:
+      ShrinkAvx512<3>(a, key);
+      break;
+    case 4:
+      ShrinkAvx512<4>(a, key);
+      break;
+    default:
+      ShrinkKeyedScalar(a, key, factor);
+      break;
+  }
+}
+
 struct BlendFillOp {
   Scaler vd;
   V constant;
@@ -362,18 +464,15 @@ TSUMUGI_AVX512 void SubtractFillAvx512(const FillArea& a, uint16_t k) {
   FillLoop(a, SubtractFillOp{Splat(k)});
 }
 
+const CompositingKernels kAvx512 = {
+    "avx512",        CopyKeyedAvx512, BlendAvx512,        BlendKeyedAvx512, AddAvx512,
+    SubtractAvx512,  ScaleAvx512,     ScaleKeyedAvx512,   AlphaAvx512,      ShrinkKeyedAvx512,
+    BlendFillAvx512, AddFillAvx512,   SubtractFillAvx512,
+};
+
 }  // namespace
 
-const CompositingKernels* Avx512Kernels() {
-  const CompositingKernels* avx2 = Avx2Kernels();
-  if (avx2 == nullptr) return nullptr;
-  static const CompositingKernels kAvx512 = {
-      "avx512",        CopyKeyedAvx512, BlendAvx512,        BlendKeyedAvx512, AddAvx512,
-      SubtractAvx512,  ScaleAvx512,     ScaleKeyedAvx512,   AlphaAvx512,      avx2->shrinkKeyed,
-      BlendFillAvx512, AddFillAvx512,   SubtractFillAvx512,
-  };
-  return &kAvx512;
-}
+const CompositingKernels* Avx512Kernels() { return &kAvx512; }
 
 }  // namespace tsumugi
 
