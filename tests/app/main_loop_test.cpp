@@ -1,8 +1,12 @@
-// The main loop on the virtual clock: holds, input during a hold, closing and --until.
+// The main loop on the virtual clock: holds, input during a hold, closing and --until, and the
+// idle ticks of a click wait that a pump waking for input sleeps through.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "gfx/picture_fixtures.h"
 #include "gfx/surface.h"
 #include "platform/message_queue.h"
 #include "support/game_harness.h"
@@ -119,6 +123,90 @@ TEST(MainLoop, TurnsHandedBackToTheHostKeepTheirTimes) {
   EXPECT_EQ(game.Int("a"), 1000);
   EXPECT_EQ(game.Int("b"), 1300);
   EXPECT_EQ(game.Int("c"), 2000);
+}
+
+// The headless pump passing for one that wakes for input, as the real one does.
+class WakingPump : public EventPump {
+ public:
+  explicit WakingPump(EventPump& inner) : inner_(inner) {}
+  bool PumpUntil(uint32_t deadline, MessageQueue& queue,
+                 const std::function<bool()>& dispatch) override {
+    ++waits;
+    return inner_.PumpUntil(deadline, queue, dispatch);
+  }
+  bool WakesForInput() const override { return true; }
+  int waits = 0;
+
+ private:
+  EventPump& inner_;
+};
+
+// A window that notes when each part of the picture was presented.
+class TimedVideo : public Video {
+ public:
+  explicit TimedVideo(Clock& clock) : clock_(clock) {}
+  bool CreateWindow(const ByteString&, int32_t, int32_t) override { return true; }
+  void DestroyWindow() override {}
+  bool HasWindow() const override { return true; }
+  bool SetTitle(const ByteString&) override { return true; }
+  void Present(const PixelView&, const Rect& rect) override {
+    presents.push_back({clock_.Now(), rect});
+  }
+  FullScreenResult SetFullScreen(bool) override { return FullScreenResult::Done; }
+  struct Shown {
+    uint32_t time;
+    Rect rect;
+  };
+  std::vector<Shown> presents;
+
+ private:
+  Clock& clock_;
+};
+
+TEST(MainLoop, AClickWaitSleptThroughBlinksAndEndsAsEveryTickWould) {
+  // The mark blinks every 300 ms until the click at 2000; then .now takes the time.
+  const Rect mark{100, 100, 104, 104};
+  struct Run {
+    bool waking;
+    std::vector<uint32_t> blinks;  // times the mark's rectangle was presented
+    int waits = 0;
+    int32_t clicked = 0;
+  } runs[] = {{false}, {true}};
+  for (Run& run : runs) {
+    GameHarness game;
+    game.files.Add("data/mark.bmp", testing::MakeBmp(4, 4, [](int32_t x, int32_t y) {
+                     return x + y == 0 ? 0xFF00FF : 0x00FFFF;
+                   }));
+    game.Scenario("config.txt", ".int c\n");
+    game.Scenario("start.txt", ".tsw\n.mst mark mark 0 100 100 300\nA\\c\n.now c _ systemtime\n");
+    std::string error;
+    ASSERT_TRUE(game.Headless().ParseInputScript("2000 click left 5 5\n", error)) << error;
+    TimedVideo video(game.Headless());
+    game.SetVideo(&video);
+    WakingPump pump(game.Headless());
+    if (run.waking) game.Services().events = &pump;
+    game.engine = std::make_unique<Engine>(game.Services());
+    game.engine->options.hasUntil = false;
+    EXPECT_EQ(RunApplication(*game.engine), 0);
+    for (const TimedVideo::Shown& shown : video.presents) {
+      if (shown.rect == mark) run.blinks.push_back(shown.time);
+    }
+    run.waits = pump.waits;
+    run.clicked = game.Int("c").value_or(-1);
+  }
+  const Run& every = runs[0];
+  const Run& slept = runs[1];
+  ASSERT_EQ(slept.blinks.size(), every.blinks.size());
+  ASSERT_GE(slept.blinks.size(), 6u);
+  for (size_t i = 0; i < slept.blinks.size(); ++i) {
+    // Every tick finds the blink up to one 2 ms tick late; sleeping through, at its millisecond.
+    EXPECT_LE(slept.blinks[i], every.blinks[i]) << i;
+    EXPECT_GE(slept.blinks[i] + 2, every.blinks[i]) << i;
+    if (i > 0) EXPECT_EQ(slept.blinks[i] - slept.blinks[i - 1], 300u) << i;
+  }
+  EXPECT_NEAR(slept.clicked, every.clicked, 2);
+  EXPECT_GE(slept.clicked, 2000);
+  EXPECT_LT(slept.waits, 50);  // a few waits a blink, not one every 2 ms
 }
 
 TEST(MainLoop, FirstFrameShowsTheBackgroundColour) {
