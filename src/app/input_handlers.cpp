@@ -19,9 +19,7 @@ enum class Button { Left, Right };
 
 // The click waits and the playing movie: the states in which a press is "held in a wait".
 bool IsWaitOrMovie(RunState state) {
-  return state == RunState::TextContinueWaiting || state == RunState::TextPageWaiting ||
-         state == RunState::MoviePlaying || state == RunState::ContinueWaiting ||
-         state == RunState::PageWaiting;
+  return IsClickWaiting(state) || state == RunState::MoviePlaying;
 }
 
 void RemoveMarkOfWait(Engine& e, RunState state) {

@@ -18,11 +18,6 @@ namespace {
 constexpr int32_t kOurClick = 0x10000;
 constexpr uint32_t kNoteMs = 1000;
 
-bool IsClickWait(RunState s) {
-  return s == RunState::TextContinueWaiting || s == RunState::TextPageWaiting ||
-         s == RunState::ContinueWaiting || s == RunState::PageWaiting;
-}
-
 bool IsPageWait(RunState s) { return s == RunState::TextPageWaiting || s == RunState::PageWaiting; }
 
 int32_t CountChars(const MessageWindow& window) {
@@ -357,11 +352,11 @@ void Comforts::BeforeTick() {
       e_.text.instantText = true;
     } else if (before_ == RunState::TransitionRunning) {
       while (e_.interp.runState == RunState::TransitionRunning) TransitionTick(e_);
-    } else if ((IsClickWait(before_) || before_ == RunState::MoviePlaying) &&
+    } else if ((IsClickWaiting(before_) || before_ == RunState::MoviePlaying) &&
                now - waitStart_ >= kComfortFrameMs) {
       ClickThrough();
     }
-  } else if (autoMode_ && IsClickWait(before_)) {
+  } else if (autoMode_ && IsClickWaiting(before_)) {
     const int64_t delay =
         settings_.autoDelay + static_cast<int64_t>(settings_.autoPerChar) * charsThisWait_;
     if (now - waitStart_ >= delay) ClickThrough();
@@ -381,8 +376,8 @@ uint32_t Comforts::IdleTicksAllowed(uint32_t from) const {
 void Comforts::AfterTick() {
   const RunState now = e_.interp.runState;
   if (now != before_) {
-    if (IsClickWait(now) || now == RunState::MoviePlaying) waitStart_ = clock_.Now();
-    if (IsClickWait(now)) {
+    if (IsClickWaiting(now) || now == RunState::MoviePlaying) waitStart_ = clock_.Now();
+    if (IsClickWaiting(now)) {
       const int32_t chars = CountChars(e_.text.window);
       charsThisWait_ = std::max(0, chars - charsAtLastWait_);
       charsAtLastWait_ = chars;

@@ -37,4 +37,10 @@ enum class RunState : int32_t {
   Ended = 26,
 };
 
+// The click waits, once they wait: of the text's escapes, and of .clk and .tcl.
+inline bool IsClickWaiting(RunState s) {
+  return s == RunState::TextContinueWaiting || s == RunState::TextPageWaiting ||
+         s == RunState::ContinueWaiting || s == RunState::PageWaiting;
+}
+
 }  // namespace tsumugi

@@ -18,11 +18,6 @@ namespace {
 // A tick of a click wait sleeps this long before it looks at the mark.
 constexpr uint32_t kWaitingSleepMs = 2;
 
-bool IsClickWaiting(RunState state) {
-  return state == RunState::TextContinueWaiting || state == RunState::TextPageWaiting ||
-         state == RunState::ContinueWaiting || state == RunState::PageWaiting;
-}
-
 // The part of a screen rectangle that is on the screen.
 Rect OnScreen(Engine& e, const Rect& r) {
   return IntersectRect(r, {0, 0, e.gfx.display.Width(), e.gfx.display.Height()});
