@@ -163,50 +163,75 @@ class TimedVideo : public Video {
   Clock& clock_;
 };
 
+// A game played to its end with every tick (the headless pump) or over the waking pump: what
+// it presented and when, the pump's waits, and the integer variables asked for.
+struct Played {
+  std::vector<TimedVideo::Shown> presents;
+  int waits = 0;
+  std::vector<int32_t> values;
+};
+
+Played Play(bool waking, const std::string& start, const std::string& input,
+            const std::vector<const char*>& names) {
+  GameHarness game;
+  game.files.Add("data/mark.bmp", testing::MakeBmp(4, 4, [](int32_t x, int32_t y) {
+                   return x + y == 0 ? 0xFF00FF : 0x00FFFF;
+                 }));
+  std::string declared = ".int";
+  for (const char* name : names) declared += std::string(" ") + name;
+  game.Scenario("config.txt", declared + "\n");
+  game.Scenario("start.txt", start);
+  std::string error;
+  EXPECT_TRUE(game.Headless().ParseInputScript(input, error)) << error;
+  TimedVideo video(game.Headless());
+  game.SetVideo(&video);
+  WakingPump pump(game.Headless());
+  if (waking) game.Services().events = &pump;
+  game.engine = std::make_unique<Engine>(game.Services());
+  game.engine->options.hasUntil = false;
+  EXPECT_EQ(RunApplication(*game.engine), 0);
+  Played played{video.presents, pump.waits, {}};
+  for (const char* name : names) played.values.push_back(game.Int(name).value_or(-1));
+  return played;
+}
+
 TEST(MainLoop, AClickWaitSleptThroughBlinksAndEndsAsEveryTickWould) {
   // The mark blinks every 300 ms until the click at 2000; then .now takes the time.
-  const Rect mark{100, 100, 104, 104};
-  struct Run {
-    bool waking;
-    std::vector<uint32_t> blinks;  // times the mark's rectangle was presented
-    int waits = 0;
-    int32_t clicked = 0;
-  } runs[] = {{false}, {true}};
-  for (Run& run : runs) {
-    GameHarness game;
-    game.files.Add("data/mark.bmp", testing::MakeBmp(4, 4, [](int32_t x, int32_t y) {
-                     return x + y == 0 ? 0xFF00FF : 0x00FFFF;
-                   }));
-    game.Scenario("config.txt", ".int c\n");
-    game.Scenario("start.txt", ".tsw\n.mst mark mark 0 100 100 300\nA\\c\n.now c _ systemtime\n");
-    std::string error;
-    ASSERT_TRUE(game.Headless().ParseInputScript("2000 click left 5 5\n", error)) << error;
-    TimedVideo video(game.Headless());
-    game.SetVideo(&video);
-    WakingPump pump(game.Headless());
-    if (run.waking) game.Services().events = &pump;
-    game.engine = std::make_unique<Engine>(game.Services());
-    game.engine->options.hasUntil = false;
-    EXPECT_EQ(RunApplication(*game.engine), 0);
-    for (const TimedVideo::Shown& shown : video.presents) {
-      if (shown.rect == mark) run.blinks.push_back(shown.time);
+  const std::string start = ".tsw\n.mst mark mark 0 100 100 300\nA\\c\n.now c _ systemtime\n";
+  const Played every = Play(false, start, "2000 click left 5 5\n", {"c"});
+  const Played slept = Play(true, start, "2000 click left 5 5\n", {"c"});
+  auto blinks = [](const Played& played) {
+    std::vector<uint32_t> times;
+    for (const TimedVideo::Shown& shown : played.presents) {
+      if (shown.rect == Rect{100, 100, 104, 104}) times.push_back(shown.time);
     }
-    run.waits = pump.waits;
-    run.clicked = game.Int("c").value_or(-1);
-  }
-  const Run& every = runs[0];
-  const Run& slept = runs[1];
-  ASSERT_EQ(slept.blinks.size(), every.blinks.size());
-  ASSERT_GE(slept.blinks.size(), 6u);
-  for (size_t i = 0; i < slept.blinks.size(); ++i) {
+    return times;
+  };
+  const std::vector<uint32_t> everyBlink = blinks(every), sleptBlink = blinks(slept);
+  ASSERT_EQ(sleptBlink.size(), everyBlink.size());
+  ASSERT_GE(sleptBlink.size(), 6u);
+  for (size_t i = 0; i < sleptBlink.size(); ++i) {
     // Every tick finds the blink up to one 2 ms tick late; sleeping through, at its millisecond.
-    EXPECT_LE(slept.blinks[i], every.blinks[i]) << i;
-    EXPECT_GE(slept.blinks[i] + 2, every.blinks[i]) << i;
-    if (i > 0) EXPECT_EQ(slept.blinks[i] - slept.blinks[i - 1], 300u) << i;
+    EXPECT_LE(sleptBlink[i], everyBlink[i]) << i;
+    EXPECT_GE(sleptBlink[i] + 2, everyBlink[i]) << i;
+    if (i > 0) EXPECT_EQ(sleptBlink[i] - sleptBlink[i - 1], 300u) << i;
   }
-  EXPECT_NEAR(slept.clicked, every.clicked, 2);
-  EXPECT_GE(slept.clicked, 2000);
+  EXPECT_NEAR(slept.values[0], every.values[0], 2);
+  EXPECT_GE(slept.values[0], 2000);
   EXPECT_LT(slept.waits, 50);  // a few waits a blink, not one every 2 ms
+}
+
+TEST(MainLoop, AutoModeEndsASleptThroughClickWaitAtItsTime) {
+  // Auto mode (the A key) waits 1.5 s and 60 ms a character shown since the previous wait.
+  const std::string start =
+      ".tsw\n.tsp 0 0\nABCDE\\c\n.now t _ systemtime\nFGHIJKLMNO\\c\n.now u _ systemtime\n";
+  const Played every = Play(false, start, "0 key A\n", {"t", "u"});
+  const Played slept = Play(true, start, "0 key A\n", {"t", "u"});
+  for (size_t i = 0; i < every.values.size(); ++i) {
+    EXPECT_GT(every.values[i], 1000) << i;
+    EXPECT_NEAR(slept.values[i], every.values[i], 2) << i;
+  }
+  EXPECT_LT(slept.waits, 100);  // a tick for each line and character; none for the waits
 }
 
 TEST(MainLoop, FirstFrameShowsTheBackgroundColour) {
