@@ -19,7 +19,85 @@ bool ParseUnsigned(const char* text, uint32_t& out) {
   return true;
 }
 
+// A flag, or an option that keeps its value as it is.
+template <auto member, auto value = true>
+bool Set(CommandLine& out, const char*) {
+  out.*member = value;
+  return true;
+}
+template <auto member>
+bool Keep(CommandLine& out, const char* v) {
+  out.*member = v;
+  return true;
+}
+template <const char* kind>
+bool AddStart(CommandLine& out, const char* v) {
+  out.startOptions.emplace_back(kind, v);
+  return true;
+}
+
+constexpr char kStart[] = "start", kSet[] = "set", kLoad[] = "load";
+
+constexpr CommandLineOption kOptions[] = {
+    {"--window", false, nullptr, Set<&CommandLine::forceStyle, 1>},
+    {"--fullscreen", false, nullptr, Set<&CommandLine::forceStyle, 2>},
+    {"--scale", true, "--scale needs a number from 1 to 16",
+     [](CommandLine& out, const char* v) {
+       uint32_t n;
+       if (!ParseUnsigned(v, n) || n < 1 || n > 16) return false;
+       out.scale = static_cast<int32_t>(n);
+       return true;
+     }},
+    {"--log", true, nullptr,
+     [](CommandLine& out, const char* v) {
+       out.logOn = true;
+       out.logFile = v;
+       return true;
+     }},
+    {"--headless", false, nullptr, Set<&CommandLine::headless>},
+    {"--input", true, nullptr, Keep<&CommandLine::inputFile>},
+    {"--until", true, "--until needs milliseconds",
+     [](CommandLine& out, const char* v) {
+       if (!ParseUnsigned(v, out.until)) return false;
+       out.hasUntil = true;
+       return true;
+     }},
+    {"--snapshot", true, "--snapshot needs MS:FILE.png",
+     [](CommandLine& out, const char* v) {
+       const char* colon = std::strchr(v, ':');
+       uint32_t time;
+       if (!colon || !ParseUnsigned(std::string(v, colon).c_str(), time) || !colon[1]) {
+         return false;
+       }
+       out.snapshots.push_back({time, colon + 1});
+       return true;
+     }},
+    {"--dump-vars", true, nullptr, Keep<&CommandLine::dumpVarsFile>},
+    {"--midi-log", true, nullptr, Keep<&CommandLine::midiLogFile>},
+    {"--audio-log", true, nullptr, Keep<&CommandLine::audioLogFile>},
+    {"--answer", true, "--answer needs yes or no",
+     [](CommandLine& out, const char* v) {
+       if (std::strcmp(v, "yes") != 0 && std::strcmp(v, "no") != 0) return false;
+       out.answerYes = std::strcmp(v, "yes") == 0;
+       return true;
+     }},
+    {"--speak", false, nullptr, Set<&CommandLine::speak>},
+    {"--trace", false, nullptr, Set<&CommandLine::trace>},
+    {"--record", true, nullptr, Keep<&CommandLine::recordFile>},
+    {"--soundfont", true, nullptr, Keep<&CommandLine::soundFont>},
+    {"--start", true, nullptr, AddStart<kStart>},
+    {"--set", true, nullptr, AddStart<kSet>},
+    {"--load", true, nullptr, AddStart<kLoad>},
+    {"--midi-port", true, nullptr, Keep<&CommandLine::midiPort>},
+    {"--plugin-folder", true, nullptr, Keep<&CommandLine::pluginFolder>},
+    {"--help", false, nullptr, Set<&CommandLine::showHelp>},
+    {"-h", false, nullptr, Set<&CommandLine::showHelp>},
+    {"--version", false, nullptr, Set<&CommandLine::showVersion>},
+};
+
 }  // namespace
+
+std::span<const CommandLineOption> CommandLineOptions() { return kOptions; }
 
 const char* CommandLineUsage() {
   return "usage: tsumugi [options] [GAME]      GAME: a game folder or its settings .ini\n"
@@ -50,90 +128,18 @@ const char* CommandLineUsage() {
 
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
   for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&](const char*& v) {
-      if (i + 1 >= argc) {
-        error = arg + " needs a value";
+    const std::string arg = argv[i];
+    const CommandLineOption* option = nullptr;
+    for (const CommandLineOption& o : CommandLineOptions()) {
+      if (arg == o.name) option = &o;
+    }
+    if (option) {
+      const char* value = nullptr;
+      if (option->takesValue && i + 1 < argc) value = argv[++i];
+      if ((option->takesValue && !value) || !option->apply(out, value)) {
+        error = option->needs ? option->needs : arg + " needs a value";
         return false;
       }
-      v = argv[++i];
-      return true;
-    };
-    const char* v = nullptr;
-    if (arg == "--window") {
-      out.forceStyle = 1;
-    } else if (arg == "--fullscreen") {
-      out.forceStyle = 2;
-    } else if (arg == "--scale") {
-      uint32_t n;
-      if (!value(v) || !ParseUnsigned(v, n) || n < 1 || n > 16) {
-        error = "--scale needs a number from 1 to 16";
-        return false;
-      }
-      out.scale = static_cast<int32_t>(n);
-    } else if (arg == "--log") {
-      if (!value(v)) return false;
-      out.logOn = true;
-      out.logFile = v;
-    } else if (arg == "--headless") {
-      out.headless = true;
-    } else if (arg == "--input") {
-      if (!value(v)) return false;
-      out.inputFile = v;
-    } else if (arg == "--until") {
-      if (!value(v) || !ParseUnsigned(v, out.until)) {
-        error = "--until needs milliseconds";
-        return false;
-      }
-      out.hasUntil = true;
-    } else if (arg == "--snapshot") {
-      if (!value(v)) return false;
-      const char* colon = std::strchr(v, ':');
-      uint32_t time;
-      if (!colon || !ParseUnsigned(std::string(v, colon).c_str(), time) || !colon[1]) {
-        error = "--snapshot needs MS:FILE.png";
-        return false;
-      }
-      out.snapshots.push_back({time, colon + 1});
-    } else if (arg == "--dump-vars") {
-      if (!value(v)) return false;
-      out.dumpVarsFile = v;
-    } else if (arg == "--midi-log") {
-      if (!value(v)) return false;
-      out.midiLogFile = v;
-    } else if (arg == "--audio-log") {
-      if (!value(v)) return false;
-      out.audioLogFile = v;
-    } else if (arg == "--answer") {
-      if (!value(v)) return false;
-      if (std::strcmp(v, "yes") != 0 && std::strcmp(v, "no") != 0) {
-        error = "--answer needs yes or no";
-        return false;
-      }
-      out.answerYes = std::strcmp(v, "yes") == 0;
-    } else if (arg == "--speak") {
-      out.speak = true;
-    } else if (arg == "--trace") {
-      out.trace = true;
-    } else if (arg == "--record") {
-      if (!value(v)) return false;
-      out.recordFile = v;
-    } else if (arg == "--soundfont") {
-      if (!value(v)) return false;
-      out.soundFont = v;
-    } else if (arg == "--start" || arg == "--set" || arg == "--load") {
-      if (!value(v)) return false;
-      out.startOptions.emplace_back(arg.substr(2), v);
-    } else if (arg == "--midi-port") {
-      if (!value(v)) return false;
-      out.midiPort = v;
-    } else if (arg == "--plugin-folder") {
-      if (!value(v)) return false;
-      out.pluginFolder = v;
-    } else if (arg == "--help" || arg == "-h") {
-      out.showHelp = true;
-    } else if (arg == "--version") {
-      out.showVersion = true;
     } else if (!arg.empty() && arg[0] == '-') {
       error = "unknown option " + arg;
       return false;

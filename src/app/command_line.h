@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,16 @@ struct CommandLine {
   // --start, --set and --load as ("start" | "set" | "load", value), in command-line order.
   std::vector<std::pair<std::string, std::string>> startOptions;
 };
+
+// One option of the command line: what it sets, from its value when it takes one.
+struct CommandLineOption {
+  const char* name;
+  bool takesValue;
+  const char* needs;  // the message for a missing or bad value; none: "needs a value"
+  bool (*apply)(CommandLine& out, const char* value);  // false: a bad value
+};
+// Every option the parser knows, and that the usage names.
+std::span<const CommandLineOption> CommandLineOptions();
 
 // False with a message in `error` for an unknown option or a bad value.
 bool ParseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);

@@ -17,18 +17,9 @@ namespace {
 
 enum class Button { Left, Right };
 
-// The click waits and the playing movie: the states in which a press is "held in a wait".
-bool IsWaitOrMovie(RunState state) {
-  return IsClickWaiting(state) || state == RunState::MoviePlaying;
-}
-
 void RemoveMarkOfWait(Engine& e, RunState state) {
-  if (!WaitMarkSetUp(e) || !WindowShown(e)) return;
-  if (state == RunState::TextContinueWaiting || state == RunState::ContinueWaiting) {
-    RemoveWaitMark(e, WaitMarkKind::Continue);
-  } else if (state == RunState::TextPageWaiting || state == RunState::PageWaiting) {
-    RemoveWaitMark(e, WaitMarkKind::Page);
-  }
+  if (!IsClickWait(state) || !WaitMarkSetUp(e) || !WindowShown(e)) return;
+  RemoveWaitMark(e, IsPageWait(state) ? WaitMarkKind::Page : WaitMarkKind::Continue);
 }
 
 void StopMovie(Engine& e) {
@@ -63,7 +54,8 @@ void OnButtonDown(Engine& e, Button button, int32_t x, int32_t y) {
   const bool left = button == Button::Left;
   InputState& input = e.input;
   const RunState state = e.interp.runState;
-  const bool waitOrMovie = IsWaitOrMovie(state);
+  // A click wait or a movie holds either button.
+  const bool waitOrMovie = IsClickWaitOrMovie(state);
   // A choice holds only the left button.
   if (waitOrMovie || (left && state == RunState::ChoiceWaiting)) {
     (left ? input.leftHeldInWait : input.rightHeldInWait) = true;

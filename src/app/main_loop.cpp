@@ -19,13 +19,6 @@ namespace {
 // The longest stretch of idle ticks slept through at once.
 constexpr uint32_t kLongestIdleMs = 1000;
 
-void PresentDirty(Engine& e) {
-  Rect& dirty = e.app.frame.dirtyRect;
-  if (IsRectEmpty(dirty)) return;
-  if (e.app.windowAlive) e.platform.video->Present(e.gfx.display.View(), dirty);
-  dirty = Rect{};
-}
-
 void Paint(Engine& e) {
   if (!e.app.windowAlive) return;
   // An exposed window is repainted whole; the dirty rectangle is not touched.
@@ -96,14 +89,13 @@ bool HandleMessage(Engine& e, const Message& m, Comforts* comforts) {
 // sleeps through them, up to the next tick that may change something or the first message.
 // What the last tick drew is presented first. A virtual clock, and a run that must stop at
 // --until, keep every tick.
-uint32_t IdleTicks(Engine& e, Comforts* comforts, uint32_t from) {
+uint32_t IdleTicks(Engine& e, const Comforts& comforts, uint32_t from) {
   const FrameState& frame = e.app.frame;
   if (!e.platform.events->WakesForInput() || e.options.hasUntil || frame.swapPending ||
       !IsRectEmpty(frame.dirtyRect)) {
     return 0;
   }
-  const uint32_t idle = IdleWaitingTicks(e, from, kLongestIdleMs);
-  return comforts ? std::min(idle, comforts->IdleTicksAllowed(from)) : idle;
+  return std::min(IdleWaitingTicks(e, from, kLongestIdleMs), comforts.IdleTicksAllowed(from));
 }
 
 // A second copy's request to come to the front: only a window still titled as it asked.
@@ -193,18 +185,15 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
   // The comforts put the scenario's clock (which stands while the game is paused) under the
   // engine; --until and the pump keep the machine's.
   Clock& clock = *e.platform.clock;
-  Comforts* comforts = state.comforts;
+  Comforts& comforts = *state.comforts;
   bool quit = false;
-  auto dispatch = [&e, &state, &quit, comforts] {
+  auto dispatch = [&e, &state, &quit, &comforts] {
     // Any message may end the click wait or change what it shows: the next tick comes at once.
     const bool cut = state.tickDue != state.due && !e.queue.Empty();
-    quit = !DispatchMessages(e, comforts);
-    if (comforts) comforts->Idle();
+    quit = !DispatchMessages(e, &comforts);
+    comforts.Idle();
     if (cut) state.due = state.tickDue;
     return !quit && !cut;
-  };
-  auto toMachine = [comforts](uint32_t time) {
-    return comforts ? comforts->ToMachine(time) : time;
   };
   auto pastUntil = [&e](uint32_t machineTime) {
     return e.options.hasUntil && machineTime > e.options.until;
@@ -215,11 +204,11 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
   }
   for (;;) {
     if (!state.waiting) {
-      if (pastUntil(toMachine(frame.lastTickTime))) return false;
-      if (!comforts || !comforts->Paused()) {
-        if (comforts) comforts->BeforeTick();
+      if (pastUntil(comforts.ToMachine(frame.lastTickTime))) return false;
+      if (!comforts.Paused()) {
+        comforts.BeforeTick();
         InterpreterTick(e);
-        if (comforts) comforts->AfterTick();
+        comforts.AfterTick();
         state.ticksInStep = e.interp.timer.stepBoundary ? 0 : state.ticksInStep + 1;
       }
       state.due = frame.lastTickTime + frame.framePeriod;
@@ -234,10 +223,10 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
       state.due += IdleTicks(e, comforts, state.due);
       state.waiting = true;
     }
-    // One pass without comforts in use; while the game is paused or a note is shown, passes
-    // of a frame each until the scenario's deadline comes.
+    // Passes of the pump until the scenario's deadline comes; while the game is paused or a
+    // note is shown, each pass lasts a frame.
     for (;;) {
-      const uint32_t deadline = comforts ? comforts->NextDeadline(state.due) : state.due;
+      const uint32_t deadline = comforts.NextDeadline(state.due);
       switch (e.platform.events->Pump(deadline, e.queue, dispatch)) {
         case EventPump::Result::Quit:
           if (quit) return false;
@@ -247,11 +236,10 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
         case EventPump::Result::Reached:
           break;
       }
-      if (!comforts) break;
-      if (!comforts->Paused() && comforts->Machine().Now() >= comforts->ToMachine(state.due)) {
+      if (!comforts.Paused() && comforts.Machine().Now() >= comforts.ToMachine(state.due)) {
         break;
       }
-      if (comforts->Paused() && pastUntil(deadline)) return false;
+      if (comforts.Paused() && pastUntil(deadline)) return false;
     }
     state.waiting = false;
     if (frame.swapPending) {
@@ -259,11 +247,7 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
       e.gfx.display.SwapContents(e.gfx.back);
     }
     frame.lastTickTime = clock.Now();
-    if (comforts) {
-      comforts->Present();
-    } else {
-      PresentDirty(e);
-    }
+    comforts.Present();
   }
 }
 
@@ -284,14 +268,13 @@ bool StartApplication(Engine& e, int& status, MainLoopState& state) {
     status = 1;
     return false;
   }
-  state.ownedComforts = std::make_unique<Comforts>(e, e.options.speak);
-  state.comforts = state.ownedComforts.get();
+  state.comforts = std::make_unique<Comforts>(e, e.options.speak);
   state.comforts->Start();
   return true;
 }
 
 int FinishApplication(Engine& e, MainLoopState& state) {
-  if (state.ownedComforts) state.ownedComforts->Stop();
+  state.comforts->Stop();
   e.CloseMainWindow(true);
   Shutdown(e);
   return 0;

@@ -24,7 +24,7 @@ void Shutdown(Engine& e);
 constexpr uint32_t kStepTickBudget = 1000000;
 
 // Where the main loop stands between two calls of RunMainLoop, and the player's comforts over
-// the game (none: every message and present goes straight to the game and the window).
+// the game, which StartApplication makes.
 struct MainLoopState {
   MainLoopState();
   ~MainLoopState();
@@ -33,8 +33,7 @@ struct MainLoopState {
   uint32_t due = 0;          // the next tick's time on the scenario's clock
   uint32_t tickDue = 0;      // and when it would be without the idle ticks slept through
   uint32_t ticksInStep = 0;  // ticks since the last step end (see kStepTickBudget)
-  Comforts* comforts = nullptr;
-  std::unique_ptr<Comforts> ownedComforts;  // the ones StartApplication made
+  std::unique_ptr<Comforts> comforts;
 };
 // Init, the scenario's start and the player's comforts: true to go on to the main loop; false
 // with the program's exit status in `exitStatus` (everything is shut down then).

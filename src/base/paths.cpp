@@ -10,15 +10,16 @@ bool IsAbsolutePath(const ByteString& path) {
   return path.size() >= 2 && path[0] != 0 && !IsLeadByte(path[0]) && path[1] == ':';
 }
 
+bool EndsWithBackslash(const ByteString& path) {
+  const char* last = FindLastByte(path.c_str(), '\\');
+  return last && static_cast<size_t>(last - path.c_str()) + 1 == path.size();
+}
+
 void NormaliseFolderPath(ByteString& path) {
   if (!path.empty() && path[0] == '\\') path.DropFront(1);
-  if (path.empty()) return;
-  // The last byte is a "\" only when it is not the trail byte of a double-byte character.
-  const char* last = FindLastByte(path.c_str(), '\\');
-  if (last && last == path.c_str() + path.size() - 1) {
-    if (IsAbsolutePath(path) && path.size() == 3) return;
-    path.Truncate(path.size() - 1);
-  }
+  if (!EndsWithBackslash(path)) return;
+  if (IsAbsolutePath(path) && path.size() == 3) return;
+  path.Truncate(path.size() - 1);
 }
 
 bool MediaFilePath(const ByteString& name, const ByteString& folder, const char* defaultExtension,
@@ -26,8 +27,7 @@ bool MediaFilePath(const ByteString& name, const ByteString& folder, const char*
   out.Clear();
   if (!IsAbsolutePath(name) && !folder.empty()) {
     out.Append(folder);
-    const char* last = FindLastByte(folder.c_str(), '\\');
-    if (!last || last != folder.c_str() + folder.size() - 1) out.AppendByte('\\');
+    if (!EndsWithBackslash(folder)) out.AppendByte('\\');
   }
   out.Append(name);
   const char* slash = FindLastByte(name.c_str(), '\\');

@@ -8,9 +8,13 @@ namespace tsumugi {
 
 class FileSystem;
 
+// What a Windows path buffer takes (260 bytes with the terminator).
 constexpr size_t kMaxPath = 259;
 
 bool IsAbsolutePath(const ByteString& path);
+// Whether the path's last character is a "\"; the trail byte of a double-byte character at the
+// end can equal it without being one.
+bool EndsWithBackslash(const ByteString& path);
 // Drops one leading "\" and a trailing "\" (but keeps a drive root such as "C:\").
 void NormaliseFolderPath(ByteString& path);
 // folder + "\" + name, with the default extension when the name's last component has no ".".

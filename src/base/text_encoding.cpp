@@ -92,6 +92,37 @@ size_t Utf8SequenceLength(std::string_view text, size_t i, bool strict) {
   return n;
 }
 
+// `unmapped` may be null when the caller needs only the text.
+std::string ToCp932(std::string_view utf8, std::string_view replacement,
+                    std::vector<UnmappedCharacter>* unmapped) {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t i = 0;
+  auto replace = [&](size_t at, size_t n) {
+    out += replacement;
+    if (unmapped) unmapped->push_back({at, std::string(utf8.substr(at, n))});
+  };
+  while (i < utf8.size()) {
+    size_t n = Utf8SequenceLength(utf8, i, false);
+    if (n == 0) {
+      replace(i, 1);
+      ++i;
+      continue;
+    }
+    int code = EncodeChar(DecodeUtf8(utf8.substr(i, n)));
+    if (code < 0) {
+      replace(i, n);
+    } else if (code > 0xFF) {
+      out += static_cast<char>(code >> 8);
+      out += static_cast<char>(code & 0xFF);
+    } else {
+      out += static_cast<char>(code);
+    }
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932) {
@@ -133,39 +164,11 @@ std::string Cp932ToOneLineUtf8(std::string_view cp932) {
   return out;
 }
 
-std::string Utf8ToCp932(std::string_view utf8) {
-  std::vector<UnmappedCharacter> unmapped;
-  return Utf8ToCp932(utf8, "?", unmapped);
-}
+std::string Utf8ToCp932(std::string_view utf8) { return ToCp932(utf8, "?", nullptr); }
 
 std::string Utf8ToCp932(std::string_view utf8, std::string_view replacement,
                         std::vector<UnmappedCharacter>& unmapped) {
-  std::string out;
-  out.reserve(utf8.size());
-  size_t i = 0;
-  auto replace = [&](size_t at, size_t n) {
-    out += replacement;
-    unmapped.push_back({at, std::string(utf8.substr(at, n))});
-  };
-  while (i < utf8.size()) {
-    size_t n = Utf8SequenceLength(utf8, i, false);
-    if (n == 0) {
-      replace(i, 1);
-      ++i;
-      continue;
-    }
-    int code = EncodeChar(DecodeUtf8(utf8.substr(i, n)));
-    if (code < 0) {
-      replace(i, n);
-    } else if (code > 0xFF) {
-      out += static_cast<char>(code >> 8);
-      out += static_cast<char>(code & 0xFF);
-    } else {
-      out += static_cast<char>(code);
-    }
-    i += n;
-  }
-  return out;
+  return ToCp932(utf8, replacement, &unmapped);
 }
 
 bool IsCp932Text(std::string_view bytes) {

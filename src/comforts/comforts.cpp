@@ -18,8 +18,6 @@ namespace {
 constexpr int32_t kOurClick = 0x10000;
 constexpr uint32_t kNoteMs = 1000;
 
-bool IsPageWait(RunState s) { return s == RunState::TextPageWaiting || s == RunState::PageWaiting; }
-
 int32_t CountChars(const MessageWindow& window) {
   int32_t count = 0;
   LineRecord line;
@@ -352,11 +350,10 @@ void Comforts::BeforeTick() {
       e_.text.instantText = true;
     } else if (before_ == RunState::TransitionRunning) {
       while (e_.interp.runState == RunState::TransitionRunning) TransitionTick(e_);
-    } else if ((IsClickWaiting(before_) || before_ == RunState::MoviePlaying) &&
-               now - waitStart_ >= kComfortFrameMs) {
+    } else if (IsClickWaitOrMovie(before_) && now - waitStart_ >= kComfortFrameMs) {
       ClickThrough();
     }
-  } else if (autoMode_ && IsClickWaiting(before_)) {
+  } else if (autoMode_ && IsClickWait(before_)) {
     const int64_t delay =
         settings_.autoDelay + static_cast<int64_t>(settings_.autoPerChar) * charsThisWait_;
     if (now - waitStart_ >= delay) ClickThrough();
@@ -376,8 +373,8 @@ uint32_t Comforts::IdleTicksAllowed(uint32_t from) const {
 void Comforts::AfterTick() {
   const RunState now = e_.interp.runState;
   if (now != before_) {
-    if (IsClickWaiting(now) || now == RunState::MoviePlaying) waitStart_ = clock_.Now();
-    if (IsClickWaiting(now)) {
+    if (IsClickWaitOrMovie(now)) waitStart_ = clock_.Now();
+    if (IsClickWait(now)) {
       const int32_t chars = CountChars(e_.text.window);
       charsThisWait_ = std::max(0, chars - charsAtLastWait_);
       charsAtLastWait_ = chars;

@@ -37,10 +37,21 @@ enum class RunState : int32_t {
   Ended = 26,
 };
 
-// The click waits, once they wait: of the text's escapes, and of .clk and .tcl.
-inline bool IsClickWaiting(RunState s) {
+// The click waits once set up: the game stands until the player clicks.
+constexpr bool IsClickWait(RunState s) {
   return s == RunState::TextContinueWaiting || s == RunState::TextPageWaiting ||
          s == RunState::ContinueWaiting || s == RunState::PageWaiting;
+}
+
+// A click wait or a playing movie: what a click ends, and where a press is held.
+constexpr bool IsClickWaitOrMovie(RunState s) {
+  return IsClickWait(s) || s == RunState::MoviePlaying;
+}
+
+// A wait for the next page, being set up or waiting; the others wait to continue the page.
+constexpr bool IsPageWait(RunState s) {
+  return s == RunState::TextPageWaitSetup || s == RunState::PageWaitSetup ||
+         s == RunState::TextPageWaiting || s == RunState::PageWaiting;
 }
 
 }  // namespace tsumugi

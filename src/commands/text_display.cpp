@@ -93,11 +93,6 @@ bool CallHook(Engine& e, int32_t k) {
   return true;
 }
 
-bool IsPageWait(RunState state) {
-  return state == RunState::TextPageWaitSetup || state == RunState::PageWaitSetup ||
-         state == RunState::TextPageWaiting || state == RunState::PageWaiting;
-}
-
 void ApplyButtonMode(int32_t mode, bool& enabled) {
   if (mode == 0 || mode == 1) {
     enabled = true;
@@ -263,7 +258,7 @@ void WaitingStep(Engine& e) {
 }
 
 uint32_t IdleWaitingTicks(Engine& e, uint32_t from, uint32_t longest) {
-  if (!IsClickWaiting(e.interp.runState)) return 0;
+  if (!IsClickWait(e.interp.runState)) return 0;
   if (!WaitMarkSetUp(e) || !WindowShown(e)) return longest;
   return MarkStillFor(e, from, kWaitingSleepMs, longest);
 }

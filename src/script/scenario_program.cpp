@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/paths.h"
 #include "base/sjis.h"
 #include "platform/platform.h"
 
@@ -12,8 +13,6 @@ namespace tsumugi {
 
 namespace {
 
-// Paths are held to what a Windows path buffer takes (260 bytes with the terminator).
-constexpr size_t kMaxPathLength = 259;
 constexpr uint8_t kSignature[4] = {'S', 'C', 'N', 0};
 constexpr size_t kHeaderSize = 12;
 
@@ -254,13 +253,6 @@ const uint8_t* CompileCommand(const uint8_t* p, const uint8_t* end, uint8_t*& ou
   return p;
 }
 
-// Whether the path's last character is a "\"; the trail byte of a double-byte character at the
-// end can equal it without being one.
-bool EndsWithBackslash(const ByteString& path) {
-  const char* last = FindLastByte(path.c_str(), '\\');
-  return last && static_cast<size_t>(last - path.c_str()) + 1 == path.size();
-}
-
 }  // namespace
 
 void ScenarioProgram::Clear() {
@@ -290,14 +282,14 @@ void ScenarioProgram::CollectScenarioFiles(FileSystem& files, const ByteString& 
                                            std::set<FileIdentity>& walked) {
   ByteString path(folder);
   if (!EndsWithBackslash(path)) path.AppendByte('\\');
-  if (path.size() > kMaxPathLength) return;
+  if (path.size() > kMaxPath) return;
   FileIdentity identity;
   if (files.Identify(path, identity) && !walked.insert(identity).second) return;
   std::vector<FolderEntry> entries;
   if (!files.ListFolder(path, entries)) return;
   for (const FolderEntry& entry : entries) {
     if (entry.name.empty() || entry.name == "." || entry.name == "..") continue;
-    if (path.size() + entry.name.size() > kMaxPathLength) continue;
+    if (path.size() + entry.name.size() > kMaxPath) continue;
     ByteString full(path);
     full.Append(entry.name);
     if (entry.isFolder) {

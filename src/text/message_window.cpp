@@ -262,8 +262,6 @@ void MessageWindow::GrowLineRect(int32_t index, const Rect& cell) {
 
 void MessageWindow::ForgetLineRect(int32_t index) {
   Rect& rect = lines_[index].rect;
-  auto found = std::lower_bound(linesOnLayer_.begin(), linesOnLayer_.end(), index);
-  if (found != linesOnLayer_.end() && *found == index) linesOnLayer_.erase(found);
   // The union shrinks only when the rect held one of its edges.
   if (index < textRectLines_ && !IsRectEmpty(rect) &&
       (rect.left == textRect_.left || rect.top == textRect_.top || rect.right == textRect_.right ||
@@ -314,6 +312,13 @@ void MessageWindow::ClearLine(int32_t index) {
   if (!IsRectEmpty(r)) {
     layer_.Fill(r.left * m, r.top * m, r.Width() * m, r.Height() * m, style.keyColour);
   }
+  auto found = std::lower_bound(linesOnLayer_.begin(), linesOnLayer_.end(), index);
+  if (found != linesOnLayer_.end() && *found == index) linesOnLayer_.erase(found);
+  EmptyLine(index);
+}
+
+void MessageWindow::EmptyLine(int32_t index) {
+  LineRecord& line = lines_[index];
   ForgetLineRect(index);
   line.startX = line.startY = 0;
   line.text.Clear();
@@ -321,10 +326,11 @@ void MessageWindow::ClearLine(int32_t index) {
 
 void MessageWindow::Clear() {
   if (beforeClear) beforeClear(*this);
-  // The lines go from the index at once rather than one by one.
+  // The lines go from the index at once rather than one by one, and the layer is cleared whole
+  // below rather than line by line.
   linesOnLayer_.erase(linesOnLayer_.begin(),
                       std::upper_bound(linesOnLayer_.begin(), linesOnLayer_.end(), lineIndex_));
-  for (int32_t i = 0; i <= lineIndex_; ++i) ClearLine(i);
+  for (int32_t i = 0; i <= lineIndex_; ++i) EmptyLine(i);
   // Glyph parts outside their cells (the lean of an italic, an overhanging stroke) are not in
   // any line's rect; without this they would stay in the layer and come back with later text.
   if (layer_.IsCreated()) layer_.Fill(0, 0, layer_.Width(), layer_.Height(), style.keyColour);

@@ -125,7 +125,12 @@ class MessageWindow {
   void DrawGlyph(uint16_t code, int32_t x, int32_t y, ColourRef colour);
   // Keeps the index of lines on the layer and the cached text rect in step with a line's rect.
   void GrowLineRect(int32_t index, const Rect& cell);
+  // The same for a rect that goes, but the line's place in the index of lines on the layer is
+  // the caller's to drop (Clear drops them all at once).
   void ForgetLineRect(int32_t index);
+  // The line's text, start and rect go; its pixels on the layer and its place in the index of
+  // lines on the layer are the caller's.
+  void EmptyLine(int32_t index);
   void RebuildLinesOnLayer();
 
   Surface layer_;

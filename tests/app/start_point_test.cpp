@@ -4,6 +4,7 @@
 #include "app/start_point.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,18 +43,31 @@ class DemoCopy : public ::testing::Test {
     fs::remove_all(work_, ignored);
   }
 
-  // Runs the engine headless for `until` ms with the options; the variables it left, or the
-  // exit status and stderr when it failed.
-  std::string Play(const std::string& options, uint32_t until = 5000) {
+  struct Outcome {
+    int status = -1;  // the engine's exit status, as the shell that ran it passed it on
+    std::string out;  // the variables it left, or its stderr when it failed
+  };
+  // Runs the engine headless for `until` ms with the options.
+  Outcome Run(const std::string& options, uint32_t until = 5000) {
     fs::path vars = work_ / "vars";
     fs::remove(vars);
     std::string command = "cd '" + work_.string() + "' && '" + binary_ + "' --headless --until " +
                           std::to_string(until) + " --dump-vars vars " + options +
                           " demo >out 2>err";
-    int status = std::system(command.c_str());
-    if (status != 0) return "status " + std::to_string(status) + ": " + ReadText(work_ / "err");
-    return ReadText(vars);
+    const int wait = std::system(command.c_str());
+    Outcome outcome;
+    if (WIFEXITED(wait)) outcome.status = WEXITSTATUS(wait);
+    outcome.out = ReadText(work_ / (outcome.status == 0 ? "vars" : "err"));
+    return outcome;
   }
+  // The variables of a run that has to succeed.
+  std::string Play(const std::string& options) {
+    Outcome outcome = Run(options);
+    EXPECT_EQ(outcome.status, 0) << options << ": " << outcome.out;
+    return outcome.out;
+  }
+  // A run that has to be refused: the exit status says so.
+  void ExpectRefused(const std::string& options) { EXPECT_EQ(Run(options).status, 1) << options; }
   // The value line of one variable in a dump.
   static std::string Line(const std::string& dump, const std::string& name) {
     for (const char* kind : {"int ", "str "}) {
@@ -75,7 +89,7 @@ TEST_F(DemoCopy, StartAtALabelSkipsWhatComesBefore) {
   EXPECT_EQ(Line(fromCount, "total"), "int total 60");
   // A path with "/" and the extension names the same file.
   EXPECT_EQ(Play("--start start.txt:count"), fromCount);
-  EXPECT_NE(Play("--start start:nowhere").find("status"), std::string::npos);
+  ExpectRefused("--start start:nowhere");
 }
 
 TEST_F(DemoCopy, SetAndLoadComeAfterTheConfigurationScript) {
@@ -98,7 +112,7 @@ TEST_F(DemoCopy, SetAndLoadComeAfterTheConfigurationScript) {
             "int visits 8");
 
   for (const char* bad : {"--set nothing=1", "--set visits=x", "--load missing", "--set =1"}) {
-    EXPECT_NE(Play(bad).find("status"), std::string::npos) << bad;
+    ExpectRefused(bad);
   }
 }
 

@@ -42,7 +42,7 @@ const snapshots = read("snapshots").split("\n").map((l) => l.replace(/#.*/, "").
 // --- the headless run ---------------------------------------------------------------------
 const work = mkdtempSync(join(tmpdir(), "tsumugi-web-"));
 const args = ["--headless", "--until", String(until), "--input", join(caseFolder, "input.txt"),
-  "--dump-vars", join(work, "vars"), "--audio-log", join(work, "audio")];
+  "--dump-vars", join(work, "vars"), "--audio-log", join(work, "audio"), "--midi-log", join(work, "midi")];
 for (const s of snapshots) args.push("--snapshot", `${s.time}:${join(work, s.name + ".png")}`);
 // On a copy of the game folder, so that what the game saves stays out of the source tree.
 const headlessGame = join(work, "game");
@@ -54,6 +54,8 @@ const expectedVars = readFileSync(join(work, "vars"), "utf8");
 // start-up's silent one too): those start before their wait ends, or not at all.
 const expectedSounds = readFileSync(join(work, "audio"), "utf8").split("\n")
   .filter((l) => / (wave|mp3|cd) play /.test(l)).length;
+// Whether the game sent MIDI music: then the page must have loaded the synthesizer.
+const playsMidi = readFileSync(join(work, "midi"), "utf8").trim() !== "";
 
 // --- the page, served as a static site, the game folder beside it --------------------------
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
@@ -209,8 +211,9 @@ try {
     const check = () => tsumugiAudio.state.midi === "loading" ? setTimeout(check, 50) : ok(tsumugiAudio.state.midi);
     check();
   }));
-  if (midi === "silent") fail("the MIDI synthesizer did not load");
-  else if (midi === "ready") console.log("ok: the MIDI synthesizer played");
+  if (midi === "ready") console.log("ok: the MIDI synthesizer played");
+  else if (midi === "silent") fail("the MIDI synthesizer did not load");
+  else if (playsMidi) fail("the game played MIDI music but the page never opened the synthesizer");
   // And the sounds played were decoded and heard.
   if (expectedSounds > 0) {
     // The browser decodes a sound file on its own time: on a busy machine the last one may

@@ -1,6 +1,6 @@
 #include "platform/common/sound_device_base.h"
 
-#include <algorithm>
+#include "platform/common/play_span.h"
 
 namespace tsumugi {
 
@@ -54,9 +54,8 @@ size_t SoundDeviceBase::TrackAt(const Device& device, uint32_t at) const {
 bool SoundDeviceBase::Play(int32_t id, uint32_t from, int64_t to, bool notify, bool repeat) {
   Device* device = Find(id);
   if (!device) return false;
-  const uint32_t length = device->medium.TotalLength();
-  const uint32_t end = to < 0 ? length : static_cast<uint32_t>(std::min<int64_t>(to, UINT32_MAX));
-  if (from > length || end > length || end < from) return false;
+  uint32_t end = 0;
+  if (!PlayEnd(device->medium.TotalLength(), from, to, end)) return false;
   const bool pending = device->playing && device->notify;
   Halt(*device);
   if (pending) outbox_.push_back({MessageId::MciNotify, mci::kNotifySuperseded, id});

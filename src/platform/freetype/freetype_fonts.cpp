@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +42,18 @@ struct FaceFile {
 };
 
 using Glyph = GlyphInk;
+
+// A new thread starts on its creator's CPU and shares it until the scheduler moves one of them,
+// which can take milliseconds: the warm-up slowed the start-up it is meant to run beside. It
+// goes to the other CPUs at once; with only one, it stays.
+void SendToOtherCpus(std::thread& thread) {
+  const int here = sched_getcpu();
+  cpu_set_t cpus;
+  if (here < 0 || sched_getaffinity(0, sizeof cpus, &cpus) != 0) return;
+  CPU_CLR(here, &cpus);
+  if (CPU_COUNT(&cpus) == 0) return;
+  pthread_setaffinity_np(thread.native_handle(), sizeof cpus, &cpus);
+}
 
 }  // namespace
 
@@ -253,6 +267,7 @@ FreeTypeFontRasterizer::FreeTypeFontRasterizer() {
   };
   try {
     warmUp_ = std::thread(warm);
+    SendToOtherCpus(warmUp_);
   } catch (const std::system_error&) {
     warm();  // no thread to spare: the same work, now
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/common/play_span.h"
 #include "platform/common/silent_wave.h"
 #include "platform/message_queue.h"
 #include "platform/sndfile/sound_file_decoder.h"
@@ -57,8 +58,8 @@ bool HeadlessTimedDevice::PlayDevice(int32_t id, uint32_t from, int64_t to, bool
                                      bool repeat) {
   Device* device = Find(id);
   if (!device) return false;
-  uint32_t end = to < 0 ? device->length : static_cast<uint32_t>(std::min<int64_t>(to, UINT32_MAX));
-  if (from > device->length || end > device->length || end < from) return false;
+  uint32_t end = 0;
+  if (!PlayEnd(device->length, from, to, end)) return false;
   bool pending = device->playing && device->notify;
   Halt(*device);
   if (pending) platform_.PostMessage(MessageId::MciNotify, mci::kNotifySuperseded, id);
@@ -120,7 +121,7 @@ bool HeadlessTimedDevice::StopDevice(int32_t id, bool notify) {
 
 HeadlessSoundDevice::HeadlessSoundDevice(Kind kind, HeadlessPlatform& platform, FileSystem& files,
                                          AudioLog& log, MediaDeviceIds& ids)
-    : HeadlessTimedDevice(kind == Kind::CdAudio ? "cd" : "mp3", platform, log, ids),
+    : HeadlessTimed(kind == Kind::CdAudio ? "cd" : "mp3", platform, log, ids),
       kind_(kind),
       files_(files) {}
 
@@ -158,7 +159,7 @@ bool HeadlessSoundDevice::TrackLength(int32_t id, int32_t track, uint32_t& ms) {
 
 HeadlessMovieDevice::HeadlessMovieDevice(HeadlessPlatform& platform, FileSystem& files,
                                          AudioLog& log, MediaDeviceIds& ids)
-    : HeadlessTimedDevice("movie", platform, log, ids), files_(files) {}
+    : HeadlessTimed("movie", platform, log, ids), files_(files) {}
 
 int32_t HeadlessMovieDevice::Open(const ByteString& path) {
   Device device;

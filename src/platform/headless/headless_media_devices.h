@@ -63,14 +63,10 @@ class HeadlessTimedDevice {
   void Halt(Device& device);
 };
 
-// MPEGVideo (one sound file) or the CD audio device (the game's track files).
-class HeadlessSoundDevice : public CdAudioDevice, private HeadlessTimedDevice {
+// One kind of MCI device on that timing: what is left to the kind is opening a device.
+template <class Interface>
+class HeadlessTimed : public Interface, protected HeadlessTimedDevice {
  public:
-  enum class Kind { SoundFile, CdAudio };
-  HeadlessSoundDevice(Kind kind, HeadlessPlatform& platform, FileSystem& files, AudioLog& log,
-                      MediaDeviceIds& ids);
-
-  int32_t Open(const ByteString& path) override;
   bool Close(int32_t id) override { return CloseDevice(id); }
   bool Length(int32_t id, uint32_t& ms) override { return LengthOf(id, ms); }
   bool Position(int32_t id, uint32_t& ms) override { return PositionOf(id, ms); }
@@ -78,6 +74,19 @@ class HeadlessSoundDevice : public CdAudioDevice, private HeadlessTimedDevice {
     return PlayDevice(id, from, to, notify, repeat);
   }
   bool Stop(int32_t id, bool notify) override { return StopDevice(id, notify); }
+
+ protected:
+  using HeadlessTimedDevice::HeadlessTimedDevice;
+};
+
+// MPEGVideo (one sound file) or the CD audio device (the game's track files).
+class HeadlessSoundDevice : public HeadlessTimed<CdAudioDevice> {
+ public:
+  enum class Kind { SoundFile, CdAudio };
+  HeadlessSoundDevice(Kind kind, HeadlessPlatform& platform, FileSystem& files, AudioLog& log,
+                      MediaDeviceIds& ids);
+
+  int32_t Open(const ByteString& path) override;
   bool TrackCount(int32_t id, int32_t& count) override;
   bool TrackPosition(int32_t id, int32_t track, uint32_t& position) override;
   bool TrackLength(int32_t id, int32_t track, uint32_t& ms) override;
@@ -87,19 +96,12 @@ class HeadlessSoundDevice : public CdAudioDevice, private HeadlessTimedDevice {
   FileSystem& files_;
 };
 
-class HeadlessMovieDevice : public MovieDevice, private HeadlessTimedDevice {
+class HeadlessMovieDevice : public HeadlessTimed<MovieDevice> {
  public:
   HeadlessMovieDevice(HeadlessPlatform& platform, FileSystem& files, AudioLog& log,
                       MediaDeviceIds& ids);
 
   int32_t Open(const ByteString& path) override;
-  bool Close(int32_t id) override { return CloseDevice(id); }
-  bool Length(int32_t id, uint32_t& ms) override { return LengthOf(id, ms); }
-  bool Position(int32_t id, uint32_t& ms) override { return PositionOf(id, ms); }
-  bool Play(int32_t id, uint32_t from, int64_t to, bool notify, bool repeat) override {
-    return PlayDevice(id, from, to, notify, repeat);
-  }
-  bool Stop(int32_t id, bool notify) override { return StopDevice(id, notify); }
   bool AttachToWindow(int32_t id) override { return Find(id) != nullptr; }
   bool FillClientArea(int32_t id) override { return Find(id) != nullptr; }
 

@@ -6,29 +6,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "base/text_encoding.h"
+#include "platform/common/dialog_echo.h"
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
-#include "platform/common/png_writer.h"
 #include "platform/common/local_time.h"
+#include "platform/common/png_writer.h"
 #include "platform/message_queue.h"
 
 namespace tsumugi {
 
 namespace {
-
-std::string OneLine(const ByteString& text) {
-  std::string utf8 = Cp932ToUtf8(text.view());
-  std::string out;
-  for (char c : utf8) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c != '\r') {
-      out += c;
-    }
-  }
-  return out;
-}
 
 bool ParseNumber(const std::string& word, int64_t& out) {
   if (word.empty()) return false;
@@ -271,19 +258,16 @@ void HeadlessPlatform::AdvanceTo(uint32_t time) {
 
 LocalTime HeadlessPlatform::GetLocalTime() { return VirtualLocalTime(now_); }
 
-void HeadlessPlatform::ShowMessage(const ByteString& text, const ByteString&) {
-  std::fprintf(stderr, "message: %s\n", OneLine(text).c_str());
-}
+void HeadlessPlatform::ShowMessage(const ByteString& text, const ByteString&) { EchoMessage(text); }
 
 bool HeadlessPlatform::AskYesNo(const ByteString& text, const ByteString&) {
-  std::fprintf(stderr, "message: %s\n", OneLine(text).c_str());
+  EchoMessage(text);
   return answer_;
 }
 
 void HeadlessPlatform::ShowScriptError(const ByteString&, const ByteString& fileKey, int32_t line,
                                        const ByteString& message) {
-  std::fprintf(stderr, "script error: FILE %s LINE %d: %s\n", OneLine(fileKey).c_str(), line,
-               OneLine(message).c_str());
+  EchoScriptError(fileKey, line, message);
 }
 
 bool HeadlessPlatform::CreateWindow(const ByteString& title, int32_t width, int32_t height) {

@@ -6,7 +6,7 @@
 namespace tsumugi {
 
 SdlBundle::SdlBundle(const SdlOptions& options)
-    : options_(options), host_(options.host), backend_(options.scale, clock_) {
+    : options_(options), backend_(options.scale, clock_), host_(options.host) {
   host_.HandOut(platform_);
 }
 

@@ -44,9 +44,9 @@ class SdlBundle : public PlatformBundle {
 
  private:
   SdlOptions options_;
-  SteadyClock clock_;  // before the backend, which keeps using it until it goes
+  SteadyClock clock_;    // before the backend, which keeps using it until it goes
+  SdlPlatform backend_;  // before the host's font thread: it sets the environment
   HostServices host_;
-  SdlPlatform backend_;
   std::unique_ptr<SdlAudioMixer> mixer_;
   std::unique_ptr<MidiOut> midi_;
   std::unique_ptr<SteadyPeriodicTimer> midiTimer_;

@@ -14,6 +14,7 @@
 
 #include "base/text_encoding.h"
 #include "platform/codecs/library_codecs.h"
+#include "platform/common/dialog_echo.h"
 #include "platform/common/input_script_writer.h"
 #include "platform/common/key_names.h"
 #include "platform/common/window_pixels.h"
@@ -27,18 +28,6 @@ std::string Utf8(const ByteString& text) { return Cp932ToUtf8(text.view()); }
 
 std::string CaptionOrDefault(const ByteString& caption) {
   return caption.empty() ? std::string("Error") : Utf8(caption);
-}
-
-std::string OneLine(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c != '\r') {
-      out += c;
-    }
-  }
-  return out;
 }
 
 constexpr const char* kNoDisplayHint = "play with --headless to run without a window";
@@ -62,8 +51,8 @@ bool CheckDisplay(std::string& error) {
     return false;
   }
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (!chosen && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     // Name the display that could not be reached: a wrong or stale DISPLAY is the usual cause.
     std::string tried;
     if (IsSet("DISPLAY")) tried = "the X display \"" + std::string(std::getenv("DISPLAY")) + "\"";
@@ -75,6 +64,7 @@ bool CheckDisplay(std::string& error) {
             "\" video driver, which shows nothing): " + kNoDisplayHint;
     return false;
   }
+  // Video stays up for the window: starting it again there took as long as the first time.
   return true;
 }
 
@@ -106,7 +96,17 @@ bool HasRenderDevice() {
 
 }  // namespace
 
-SdlPlatform::SdlPlatform(int32_t scale, Clock& clock) : requestedScale_(scale), clock_(clock) {}
+SdlPlatform::SdlPlatform(int32_t scale, Clock& clock) : requestedScale_(scale), clock_(clock) {
+  // The environment is set here, before the font warm-up thread can read it.
+  // One class for every game, whatever its caption, so that the desktop file can name it. X11
+  // and Wayland take it when video starts.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", "tsumugi", 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tsumugi", 0);
+  // Keys are buttons here, never text (text input stops with the window), so Xlib's input
+  // method needs no compose table: reading the locale's, some 6,000 lines, was half of the
+  // time SDL took to start video. A table the player names is still read.
+  ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+}
 
 SdlPlatform::~SdlPlatform() {
   if (recorder_) recorder_->Flush();
@@ -159,24 +159,25 @@ bool SdlPlatform::Init(std::string& error) {
   // The pump sleeps to each frame's deadline; the kernel's default 50 us of timer slack would
   // make every wake-up late by about that much.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  // One class for every game, whatever its caption, so that the desktop file can name it. X11
-  // and Wayland take it when video starts.
-  ::setenv("SDL_VIDEO_X11_WMCLASS", "tsumugi", 0);
-  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tsumugi", 0);
   if (SDL_Init(SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
   }
   initialised_ = true;
-  // Without a gamepad subsystem the keyboard and mouse still play the game.
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-  // Video itself starts with the window.
+  // Gamepads are looked for after the first picture (see PumpUntil).
   return CheckDisplay(error);
 }
 
+void SdlPlatform::StartPads() {
+  padsStarted_ = true;
+  // Without a gamepad subsystem the keyboard and mouse still play the game. The pads already
+  // plugged in arrive as added devices, as a pad plugged in later does.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 void SdlPlatform::ShowMessage(const ByteString& text, const ByteString& caption) {
+  EchoMessage(text);
   std::string utf8 = Utf8(text);
-  std::fprintf(stderr, "message: %s\n", OneLine(utf8).c_str());
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, CaptionOrDefault(caption).c_str(),
                            utf8.c_str(), window_);
 }
@@ -184,7 +185,7 @@ void SdlPlatform::ShowMessage(const ByteString& text, const ByteString& caption)
 bool SdlPlatform::AskYesNo(const ByteString& text, const ByteString& caption) {
   std::string utf8 = Utf8(text);
   std::string title = CaptionOrDefault(caption);
-  std::fprintf(stderr, "message: %s\n", OneLine(utf8).c_str());
+  EchoMessage(text);
   const SDL_MessageBoxButtonData buttons[] = {
       {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "はい"},
       {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "いいえ"},
@@ -198,8 +199,7 @@ bool SdlPlatform::AskYesNo(const ByteString& text, const ByteString& caption) {
 
 void SdlPlatform::ShowScriptError(const ByteString& boxText, const ByteString& fileKey,
                                   int32_t line, const ByteString& message) {
-  std::fprintf(stderr, "script error: FILE %s LINE %d: %s\n", OneLine(Utf8(fileKey)).c_str(), line,
-               OneLine(Utf8(message)).c_str());
+  EchoScriptError(fileKey, line, message);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", Utf8(boxText).c_str(), window_);
 }
 
@@ -365,6 +365,7 @@ void SdlPlatform::Present(const PixelView& image, const Rect& rect) {
   int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
   if (right <= left || bottom <= top) return;
   const Rect clipped{left, top, right, bottom};
+  presented_ = true;
   if (windowSurface_) {
     WidenRgb555(image, clipped, picture_.data() + static_cast<ptrdiff_t>(top) * width_ + left,
                 width_ * 4);
@@ -584,6 +585,8 @@ bool SdlPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
     while (SDL_PollEvent(&event)) Translate(event, queue);
     for (MainThreadTask* task : tasks_) task->RunOnMainThread(queue);
     if (!dispatch()) return false;
+    // The search for gamepads (a millisecond or more) waits until the window shows a picture.
+    if (!padsStarted_ && presented_) StartPads();
     const uint32_t now = clock_.Now();
     if (now >= deadline) return true;
     const uint32_t remaining = deadline - now;

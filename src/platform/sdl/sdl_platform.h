@@ -72,6 +72,7 @@ class SdlPlatform : public Dialogs,
   void Translate(const SDL_Event& event, MessageQueue& queue);
   // Gamepads come and go while the game runs; each is opened when it appears.
   void TranslatePad(const SDL_Event& event, MessageQueue& queue);
+  void StartPads();
   // The whole window again: bars and picture.
   void Redraw();
   // The window-pixel path: `rect` of the kept picture (or all of it, when the window's pixels
@@ -116,6 +117,8 @@ class SdlPlatform : public Dialogs,
   CursorImage cursorImage_;
   int32_t cursorScale_ = 0;
   int32_t cursorCounter_ = 0;
+  bool presented_ = false;  // a picture has reached the window
+  bool padsStarted_ = false;
   std::vector<void*> pads_;  // SDL_GameController*, open while plugged in
   int32_t stickX_ = 0, stickY_ = 0;
   FILE* recordFile_ = nullptr;

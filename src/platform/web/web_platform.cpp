@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "base/text_encoding.h"
+#include "platform/common/dialog_echo.h"
 #include "platform/common/key_names.h"
 #include "platform/common/local_time.h"
 
@@ -169,18 +170,6 @@ EM_BOOL OnFocusEvent(int type, const EmscriptenFocusEvent*, void*) {
 
 std::string Utf8(const ByteString& text) { return Cp932ToUtf8(text.view()); }
 
-std::string OneLine(const ByteString& text) {
-  std::string out;
-  for (char c : Utf8(text)) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c != '\r') {
-      out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 WebPlatform::WebPlatform(bool virtualClock)
@@ -289,19 +278,18 @@ LocalTime WebPlatform::GetLocalTime() {
 }
 
 void WebPlatform::ShowMessage(const ByteString& text, const ByteString& caption) {
-  std::fprintf(stderr, "message: %s\n", OneLine(text).c_str());
+  EchoMessage(text);
   JsShowMessage(Utf8(text).c_str(), Utf8(caption).c_str());
 }
 
 bool WebPlatform::AskYesNo(const ByteString& text, const ByteString& caption) {
-  std::fprintf(stderr, "message: %s\n", OneLine(text).c_str());
+  EchoMessage(text);
   return JsAskYesNo(Utf8(text).c_str(), Utf8(caption).c_str()) != 0;
 }
 
 void WebPlatform::ShowScriptError(const ByteString& boxText, const ByteString& fileKey,
                                   int32_t line, const ByteString& message) {
-  std::fprintf(stderr, "script error: FILE %s LINE %d: %s\n", OneLine(fileKey).c_str(), line,
-               OneLine(message).c_str());
+  EchoScriptError(fileKey, line, message);
   JsShowMessage(Utf8(boxText).c_str(), "");
 }
 
