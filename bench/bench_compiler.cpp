@@ -141,7 +141,8 @@ void BM_CompileFolder(benchmark::State& state) {
   if (program.Labels().size() < kFileCount) state.SkipWithError("scenario files not found");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * corpus.totalBytes));
 }
-BENCHMARK(BM_CompileFolder)->Unit(benchmark::kMillisecond);
+// Real time: a folder this size compiles on several threads.
+BENCHMARK(BM_CompileFolder)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Baseline: only reading the same files through the file system into one buffer, as
 // CompileFolder does.
@@ -331,6 +332,7 @@ BENCHMARK(BM_FolderAtScale)
     ->Args({100, 1})
     ->Args({1000, 0})
     ->Args({1000, 1})
+    ->UseRealTime()  // the folder compiles on several threads
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

@@ -1,7 +1,9 @@
 #!/bin/sh
 # tsumugi-tool compile as a whole process over generated scenario folders of 100 MB and 1 GB (or
 # the sizes given, in MB), beside a plain read of the same files with cat. The files are read
-# once beforehand, so both run from the page cache. The folders live under /tmp and are removed.
+# once beforehand, so both run from the page cache. The tool lints a game before compiling it;
+# these folders pass it, as a game being shipped does. The folders live under /tmp and are
+# removed.
 #   bench/compile_at_scale.sh [TOOL] [MB...]
 set -eu
 tool=${1:-build/release/tsumugi-tool}
@@ -25,16 +27,17 @@ def text(n):
         else: out += bytes([0x81, random.choice([0x41, 0x42, 0x48, 0x49, 0x75, 0x76, 0x5B, 0x63])])
     return bytes(out)
 for i in range(48):
-    out, label = bytearray(), 0
+    out, label, after = bytearray(), 0, 0
     while len(out) < 512 * 1024:
         k = random.randrange(100)
         if k < 62: out += text(random.randint(20, 60)) + (b"\\c" if k % 4 == 0 else b"")
-        elif k < 72: out += b'.pic "bg\\bg%d.bmp" screen %d %d' % (random.randint(1, 99), random.randint(0, 640), random.randint(0, 480))
-        elif k < 80: out += b'.txt "' + text(random.randint(2, 6)) + b'" %d %d' % (random.randint(0, 600), random.randint(0, 400))
-        elif k < 86: out += b"\t.let count = [count] + %d" % random.randint(1, 9)
+        elif k < 72: out += b'.pic screen bg%d.png 1 %d' % (random.randint(1, 9), random.randint(0, 255))
+        elif k < 80: out += b'.txt space pos %d %d' % (random.randint(0, 600), random.randint(0, 400))
+        elif k < 86: out += b"\t.let count = count + %d" % random.randint(1, 9)
         elif k < 89: out += b":scene%d" % label; label += 1
         elif k < 93: out += b"# " + text(random.randint(5, 20))
-        elif k < 96: out += b".jmp :scene%d" % random.randint(0, label)
+        elif k < 96 and label > 0:
+            out += b".jmp :scene%d\r\n:after%d" % (random.randrange(label), after); after += 1
         out += b"\r\n"
     open(os.path.join(sys.argv[1], "s%d.txt" % i), "wb").write(out)
 PY
@@ -43,6 +46,10 @@ median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 for mb in $sizes; do
   game="$work/game$mb"
   mkdir -p "$game/data"
+  # What the scenes name: the variable, the pictures and a start.
+  printf '.int count\r\n' > "$game/data/config.txt"
+  printf '.end\r\n' > "$game/data/start.txt"
+  for n in 1 2 3 4 5 6 7 8 9; do cp games/demo/data/sky.png "$game/data/bg$n.png"; done
   i=0
   while [ $((i * 512 / 1024)) -lt "$mb" ]; do
     mkdir -p "$game/data/part$((i % 16))"
@@ -52,7 +59,8 @@ for mb in $sizes; do
   bytes=$(cat "$game"/data/*/*.txt | wc -c)
   for run in 1 2 3 4 5; do
     /usr/bin/time -f "%e %U %S %M" -o "$work/read.$run" sh -c "cat '$game'/data/*/*.txt > /dev/null"
-    /usr/bin/time -f "%e %U %S %M" -o "$work/compile.$run" "$tool" compile "$game" "$work/out.scn" > /dev/null
+    /usr/bin/time -f "%e %U %S %M" -o "$work/compile.$run" \
+      "$tool" compile "$game" "$work/out.scn" > /dev/null 2>&1
     rm -f "$work/out.scn"
   done
   for what in read compile; do

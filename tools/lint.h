@@ -62,15 +62,16 @@ std::vector<LintFinding> LintProgram(ScenarioProgram& program, FileSystem& files
 // Lints the game in the working directory of `files`: its settings read from `settingsFile`
 // (empty: none, every setting its default), its scenario compiled. `scenarioFilePath` gives the
 // path each scenario file is shown with. Every kind of file system, the real one or one in memory.
-// The folder settings it read.
+// The folder settings it read. With `compiled`, a program compiled from a scenario folder is
+// handed over there (a precompiled file is not), so that a compile need not do it again.
 Settings LintGameFiles(FileSystem& files, const ByteString& settingsFile,
                        const LintOptions& options,
                        const std::function<std::string(const ByteString&)>& scenarioFilePath,
-                       LintReport& report);
+                       LintReport& report, ScenarioProgram* compiled = nullptr);
 // Finds the game (a folder or its settings .ini), reads its settings, compiles its scenario and
 // lints it. False, with the reason, when there is no such game.
 bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
-              std::string& error);
+              std::string& error, ScenarioProgram* compiled = nullptr);
 inline bool LintGame(const std::string& game, LintReport& report, std::string& error) {
   return LintGame(game, LintOptions(), report, error);
 }

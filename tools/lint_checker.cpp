@@ -278,7 +278,7 @@ class Linter : public LintNameChecker::Sink {
   ScenarioProgram& program_;
   const LintOptions& options_;
   std::shared_ptr<Game> game_;
-  GameFileIndex& media_;
+  KnownFiles media_;  // this checker's answers from the game's index
   ByteString dataPath_;
   VariableStore& vars_;
   LintNameChecker names_;
@@ -362,23 +362,33 @@ void Linter::IndexFiles() {
     file.begin = labels.find(key)->second.offset;
     files_.emplace(file.key, std::move(file));
   }
-  // A file's labels lie together in key order, so each file is looked up once.
-  std::string_view lastFile;
-  ScenarioFile* last = nullptr;
-  for (const auto& [key, entry] : labels) {
-    size_t colon = key.view().find(':');
-    if (colon == std::string_view::npos) continue;
-    std::string_view fileKey = key.view().substr(0, colon);
-    if (fileKey != lastFile || !last) {
-      auto file = files_.find(fileKey);
-      last = file != files_.end() ? &file->second : nullptr;
-      lastFile = fileKey;
-    }
-    if (last) last->labelLines.push_back(entry.line);
-  }
   std::vector<ScenarioFile*> counted;
   for (auto& [key, file] : files_) counted.push_back(&file);
-  Spread(counted.size(), [&](Linter& linter, size_t i) { linter.CountLines(*counted[i]); });
+  // A file's labels lie between its key and the next file's, and are gathered beside its line
+  // count. A label there whose file part is another's (where a file key holds a ":") is given to
+  // that file afterwards.
+  std::vector<std::vector<std::pair<std::string_view, int32_t>>> strays(counted.size());
+  Spread(counted.size(), [&](Linter& linter, size_t i) {
+    ScenarioFile& file = *counted[i];
+    auto end = i + 1 < counted.size() ? labels.lower_bound(counted[i + 1]->key) : labels.end();
+    for (auto it = i == 0 ? labels.begin() : labels.lower_bound(file.key); it != end; ++it) {
+      std::string_view key = it->first.view();
+      size_t colon = key.find(':');
+      if (colon == std::string_view::npos) continue;
+      if (key.substr(0, colon) == file.key.view()) {
+        file.labelLines.push_back(it->second.line);
+      } else {
+        strays[i].emplace_back(key.substr(0, colon), it->second.line);
+      }
+    }
+    linter.CountLines(file);
+  });
+  for (const auto& list : strays) {
+    for (const auto& [fileKey, line] : list) {
+      auto owner = files_.find(fileKey);
+      if (owner != files_.end()) owner->second.labelLines.push_back(line);
+    }
+  }
 }
 
 void Linter::CountLines(ScenarioFile& file) const {

@@ -72,7 +72,7 @@ std::string Plural(size_t n, const char* word) {
 Settings LintGameFiles(FileSystem& files, const ByteString& settingsFile,
                        const LintOptions& options,
                        const std::function<std::string(const ByteString&)>& scenarioFilePath,
-                       LintReport& report) {
+                       LintReport& report, ScenarioProgram* compiled) {
   Settings settings;
   settings.settingsFile = settingsFile;
   ReadFolderSettings(files, settings);
@@ -122,11 +122,12 @@ Settings LintGameFiles(FileSystem& files, const ByteString& settingsFile,
   for (const LintFinding& finding : report.findings) {
     (finding.severity == LintSeverity::Error ? report.errors : report.warnings)++;
   }
+  if (compiled && folder) *compiled = std::move(program);
   return settings;
 }
 
 bool LintGame(const std::string& game, const LintOptions& options, LintReport& report,
-              std::string& error) {
+              std::string& error, ScenarioProgram* compiled) {
   GameLocation location;
   if (!LocateGame(game, location, error)) return false;
   PosixFileSystem files;
@@ -136,7 +137,7 @@ bool LintGame(const std::string& game, const LintOptions& options, LintReport& r
   }
   const Settings settings = LintGameFiles(
       files, location.settingsFile, options,
-      [&](const ByteString& path) { return ShownPath(files.Resolve(path)); }, report);
+      [&](const ByteString& path) { return ShownPath(files.Resolve(path)); }, report, compiled);
   report.gamePath = ShownPath(location.folder);
   report.saves = DescribeSaves(location, settings.savePath);
   return true;

@@ -41,17 +41,21 @@ ByteString GameFileIndex::PackedPath(const ByteString& path) {
   return packed;
 }
 
-bool GameFileIndex::ResourceExists(const ByteString& path) {
-  return FileExists(path) || FileExists(PackedPath(path));
+bool GameFileIndex::FileExists(const ByteString& path) {
+  std::lock_guard<std::mutex> hold(lock_);
+  return LookUp(path);
 }
 
-bool GameFileIndex::FileExists(const ByteString& path) {
+bool KnownFiles::ResourceExists(const ByteString& path) {
+  return FileExists(path) || FileExists(GameFileIndex::PackedPath(path));
+}
+
+bool KnownFiles::FileExists(const ByteString& path) {
   std::string key = Lowercased(path.view());
-  std::lock_guard<std::mutex> hold(lock_);
-  auto found = results_.find(key);
-  if (found != results_.end()) return found->second;
-  bool exists = LookUp(path);
-  results_.emplace(std::move(key), exists);
+  auto found = answers_.find(key);
+  if (found != answers_.end()) return found->second;
+  bool exists = index_.FileExists(path);
+  answers_.emplace(std::move(key), exists);
   return exists;
 }
 

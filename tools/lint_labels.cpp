@@ -5,6 +5,9 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/sjis.h"
 #include "lint_names.h"
@@ -13,6 +16,10 @@
 namespace tsumugi {
 
 namespace {
+
+// An index of this many keys is walked on up to this many threads.
+constexpr size_t kKeysWalkedApart = 16384;
+constexpr unsigned kMaxWalkingThreads = 8;
 
 std::string Lowercase(std::string_view text) {
   std::string out(text);
@@ -45,12 +52,37 @@ LabelKeySet::LabelKeySet(const LabelIndex& labels) {
   while (size < labels.size() * 2) size *= 2;
   slots_.resize(size);
   mask_ = size - 1;
-  for (const auto& [key, entry] : labels) {
-    std::string_view view = key.view();
-    if (view.empty()) continue;  // the index never holds one; a free slot could not tell it
-    size_t i = std::hash<std::string_view>()(view) & mask_;
-    while (!slots_[i].empty()) i = (i + 1) & mask_;
-    slots_[i] = view;
+  // Walking the index and hashing is most of the work: a large index is walked in pieces, from
+  // one file key to another, on threads of their own. The slots are filled here, in key order.
+  std::vector<std::string_view> files;
+  unsigned pieces = 1;
+  if (labels.size() >= kKeysWalkedApart) {
+    files = FileKeys(labels);
+    pieces = std::min({std::max(std::thread::hardware_concurrency(), 1u), kMaxWalkingThreads,
+                       static_cast<unsigned>(std::max<size_t>(files.size(), 1))});
+  }
+  std::vector<std::vector<std::pair<size_t, std::string_view>>> hashed(pieces);
+  auto walk = [&](unsigned piece) {
+    auto from =
+        piece == 0 ? labels.begin() : labels.lower_bound(files[piece * files.size() / pieces]);
+    auto to = piece + 1 == pieces ? labels.end()
+                                  : labels.lower_bound(files[(piece + 1) * files.size() / pieces]);
+    for (auto it = from; it != to; ++it) {
+      std::string_view view = it->first.view();
+      if (view.empty()) continue;  // the index never holds one; a free slot could not tell it
+      hashed[piece].emplace_back(std::hash<std::string_view>()(view), view);
+    }
+  };
+  std::vector<std::thread> walking;
+  for (unsigned piece = 1; piece < pieces; ++piece) walking.emplace_back(walk, piece);
+  walk(0);
+  for (std::thread& thread : walking) thread.join();
+  for (const auto& piece : hashed) {
+    for (const auto& [hash, view] : piece) {
+      size_t i = hash & mask_;
+      while (!slots_[i].empty()) i = (i + 1) & mask_;
+      slots_[i] = view;
+    }
   }
 }
 

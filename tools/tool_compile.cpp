@@ -2,7 +2,6 @@
 // written as one precompiled program file that the settings can name instead of the folder. The
 // game is linted first: a game with an error is not written unless --force is given.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -21,11 +20,13 @@ namespace tsumugi {
 namespace {
 
 // A program that lint finds an error in would misbehave where it runs: its findings are printed
-// and, unless forced, nothing is written.
-bool LintBeforeCompiling(const char* game, bool force) {
+// and, unless forced, nothing is written. The program lint compiled is kept in `program`.
+bool LintBeforeCompiling(const char* game, bool force, ScenarioProgram& program) {
   LintReport report;
   std::string error;
-  if (!LintGame(game, report, error)) return true;  // the compile reports what is missing
+  if (!LintGame(game, LintOptions(), report, error, &program)) {
+    return true;  // the compile reports what is missing
+  }
   if (report.errors == 0) return true;
   std::string text = FormatLintReport(report);
   std::fwrite(text.data(), 1, text.size(), stderr);
@@ -55,7 +56,8 @@ int RunCompile(int argc, char** argv) {
     std::fprintf(stderr, "compile: %s\n", error.c_str());
     return 1;
   }
-  if (!LintBeforeCompiling(argv[1], force)) return 1;
+  ScenarioProgram program;
+  if (!LintBeforeCompiling(argv[1], force, program)) return 1;
   PosixFileSystem files;
   if (!files.SetWorkingDirectory(ByteString(game.folder.c_str()))) {
     std::fprintf(stderr, "compile: cannot enter the game folder %s\n", game.folder.c_str());
@@ -80,8 +82,8 @@ int RunCompile(int argc, char** argv) {
       break;
   }
 
-  ScenarioProgram program;
-  program.CompileFolder(files, folder, extension);
+  // Lint compiled the same folder with the same settings; an empty program is compiled anew.
+  if (program.Labels().empty()) program.CompileFolder(files, folder, extension);
   size_t fileCount = 0;
   for (const auto& [key, entry] : program.Labels()) {
     if (!FindFirstByte(key.c_str(), ':')) ++fileCount;  // labels are "file:label"
@@ -94,13 +96,9 @@ int RunCompile(int argc, char** argv) {
 
   ByteBuffer index;
   program.WriteCompiledIndex(index);
-  std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(index.data()),
-             static_cast<std::streamsize>(index.size()));
-  file.write(reinterpret_cast<const char*>(program.Code().data()),
-             static_cast<std::streamsize>(program.Code().size()));
-  file.close();
-  if (!file) {
+  // A compile that fails half-way leaves the program written before it as it was.
+  if (!WriteHostFileAtomically(argv[2], {FilePiece{index.data(), index.size()},
+                                         FilePiece{program.Code().data(), program.Code().size()}})) {
     std::fprintf(stderr, "compile: cannot write %s\n", argv[2]);
     return 1;
   }

@@ -90,7 +90,11 @@ const tsumugiAudio = (() => {
     } else {
       const bytes = files.get(sound);
       if (!bytes) return null;
-      data = pcmWave(bytes) || audio().decodeAudioData(bytes.slice().buffer).catch(() => null);
+      // A movie's sound comes later, from the page's decoder.
+      data = bytes instanceof Promise
+        ? bytes.then((b) => b && (pcmWave(b) || audio().decodeAudioData(b.slice().buffer)),
+                     () => null)
+        : pcmWave(bytes) || audio().decodeAudioData(bytes.slice().buffer).catch(() => null);
       while (decoded.size >= KEEP_DECODED) decoded.delete(decoded.keys().next().value);
     }
     decoded.set(sound, data);

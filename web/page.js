@@ -30,6 +30,7 @@ function progress(text, fraction) {
 var Module = {
   canvas,
   audio: tsumugiAudio,
+  movies: tsumugiMovies,
   noInitialRun: true,
   print: (line) => console.log(line),
   printErr: (line) => {

@@ -2,7 +2,7 @@
 # the bundled font and SoundFont with their licences, and the npm packages the page loads.
 # cmake -DROOT=... -DSITE=... -DFONT=... -DFONT_LICENCE=... -DNPM_MODULES=... -DSOUNDFONT=...
 #       -DSOUNDFONT_LICENCE=... -P stage_site.cmake
-foreach(file index.html page.js page.css audio.js)
+foreach(file index.html page.js page.css audio.js movies.js movie_worker.js)
   if(EXISTS ${ROOT}/web/${file})
     file(COPY ${ROOT}/web/${file} DESTINATION ${SITE})
   endif()
@@ -45,4 +45,13 @@ if(EXISTS ${SYNTH}/dist/js-synthesizer.min.js)
             ${SYNTH}/LICENSE
        DESTINATION ${SITE}/lib)
   file(RENAME ${SITE}/lib/LICENSE ${SITE}/lib/LICENSE.js-synthesizer.txt)
+endif()
+
+# FFmpeg in WebAssembly decodes the movies in the page's worker; the single-threaded core, as a
+# page without cross-origin isolation has no shared memory. Without it movies are not shown.
+set(FFMPEG_CORE ${NPM_MODULES}/@ffmpeg/core)
+if(EXISTS ${FFMPEG_CORE}/dist/umd/ffmpeg-core.wasm)
+  file(COPY ${FFMPEG_CORE}/dist/umd/ffmpeg-core.js ${FFMPEG_CORE}/dist/umd/ffmpeg-core.wasm
+       DESTINATION ${SITE}/lib)
+  file(COPY ${ROOT}/web/LICENSE.ffmpeg-core.txt DESTINATION ${SITE}/lib)
 endif()

@@ -198,32 +198,39 @@ TSUMUGI_AVX2 void ScaleKeyedAvx2(const BlitArea& a, uint16_t key, int32_t level,
   }
 }
 
-// AlphaPixel, sixteen at a time. Each channel's difference is multiplied where the channel
-// stands, in the way that needs the fewest shifts: red by a signed high multiply with the weight
-// doubled, so that the high half is floor(diff * q / 32); green and blue by a low multiply, an
-// arithmetic shift and (green) clearing the bits below the channel, which floors. The result is
-// the sum of the three moves in their channels as one 16-bit value: added to the destination's
-// channels, every channel stays within 0..31, so no carry crosses into the next.
-TSUMUGI_AVX2 inline V AlphaMoves(V vs, V vd, V av) {
-  V q = _mm256_mulhi_epu16(av, Splat(33 << 8));  // AlphaWeight: a * 33 >> 8
-  V red = _mm256_mulhi_epi16(Sub(And(vs, Splat(kRedMask)), And(vd, Splat(kRedMask))), Add(q, q));
-  V green = And(
-      _mm256_srai_epi16(
-          _mm256_mullo_epi16(Sub(And(vs, Splat(kGreenMask)), And(vd, Splat(kGreenMask))), q), 5),
-      Splat(0xFFE0));
-  V blue = _mm256_srai_epi16(
-      _mm256_mullo_epi16(Sub(And(vs, Splat(kBlueMask)), And(vd, Splat(kBlueMask))), q), 5);
-  return Add(_mm256_slli_epi16(red, 10), Add(green, blue));
+// AlphaPixel, sixteen at a time. The weight q = AlphaWeight(a) becomes the multiplier
+// m = q << 11, saturating to 0xFFFF for q = 32, so that a high multiply of x by m is
+// floor(x * q / 32), or x - 1 for q = 32.
+//
+// Red and blue move in one multiply. Setting bit 15 and the green bits of s adds 0x83E0, a
+// multiple of 32, to its red and blue, so x = (s | 0x83E0) - (d & 0x7C1F) is dr * 1024 + db
+// plus 0x83E0, within 0..0xFFFF. x's high multiply less that of 0x83E0 (both one low when
+// q = 32) is dr * q * 32 + floor(db * q / 32); added to the destination's red and blue, it leaves
+// red's result in bits 10..14, blue's in bits 0..4 and the rest of red's move in between. Green's
+// difference times q is exact in 16 bits; shifted down and added to the destination's green, it
+// leaves green's result in bits 5..9. Bit 15 comes out clear.
+TSUMUGI_AVX2 inline V AlphaMixed(V vs, V vd, V av) {
+  const V q = _mm256_mulhi_epu16(av, Splat(33 << 8));  // AlphaWeight: a * 33 >> 8
+  const V half = _mm256_slli_epi16(q, 10);
+  const V m = _mm256_adds_epu16(half, half);
+  const V bias = Splat(0x83E0);
+  const V drb = And(vd, Splat(kRedMask | kBlueMask));
+  const V x = Sub(Or(vs, bias), drb);
+  const V rb = Add(Sub(_mm256_mulhi_epu16(x, m), _mm256_mulhi_epu16(bias, m)), drb);
+  const V dg = And(vd, Splat(kGreenMask));
+  const V g =
+      Add(_mm256_srai_epi16(_mm256_mullo_epi16(Sub(And(vs, Splat(kGreenMask)), dg), q), 5), dg);
+  return Or(And(rb, Splat(kRedMask | kBlueMask)), And(g, Splat(kGreenMask)));
 }
 
 // The mixed pixels of one step. With bit 15 clear in both pixels, weights 0 and 32 already give
 // d and s; otherwise bit 15 stays only where the ends keep or take the whole pixel.
 TSUMUGI_AVX2 inline V AlphaMix(V vs, V vd, __m128i a8, bool wholeEnds) {
-  V moves = AlphaMoves(vs, vd, _mm256_cvtepu8_epi16(a8));
-  if (!wholeEnds) return Add(vd, moves);
-  V result = Add(And(vd, Splat(kChannelMask)), moves);
-  result = Select(result, vd, _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a8, _mm_setzero_si128())));
-  return Select(result, vs, _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a8, _mm_set1_epi8(-1))));
+  const V result = AlphaMixed(vs, vd, _mm256_cvtepu8_epi16(a8));
+  if (!wholeEnds) return result;
+  const V clear = _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a8, _mm_setzero_si128()));
+  const V opaque = _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a8, _mm_set1_epi8(-1)));
+  return Select(Select(result, vd, clear), vs, opaque);
 }
 
 TSUMUGI_AVX2 inline bool AnyBit15(V a, V b) {

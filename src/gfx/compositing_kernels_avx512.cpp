@@ -9,6 +9,8 @@
 
 #include <immintrin.h>
 
+#include <array>
+
 #include "gfx/compositing_pixel.h"
 
 #define TSUMUGI_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
@@ -33,6 +35,12 @@ TSUMUGI_AVX512 inline void Store(uint16_t* p, Lanes lanes, V v) {
   _mm512_mask_storeu_epi16(p, lanes, v);
 }
 TSUMUGI_AVX512 inline V Splat(uint32_t v) { return _mm512_set1_epi16(static_cast<short>(v)); }
+// An empty asm that may, for all GCC knows, change v: a loop's constants stay in registers
+// instead of being rebuilt from immediates on every step (GCC keeps to zmm0-15 otherwise).
+TSUMUGI_AVX512 inline V InRegister(V v) {
+  asm("" : "+v"(v));
+  return v;
+}
 TSUMUGI_AVX512 inline V And(V a, V b) { return _mm512_and_si512(a, b); }
 TSUMUGI_AVX512 inline V Add(V a, V b) { return _mm512_add_epi16(a, b); }
 TSUMUGI_AVX512 inline V Sub(V a, V b) { return _mm512_sub_epi16(a, b); }
@@ -226,37 +234,48 @@ TSUMUGI_AVX512 void ScaleKeyedAvx512(const BlitArea& a, uint16_t key, int32_t le
   }
 }
 
-// AlphaPixel: each channel's difference multiplied where the channel stands, red by a signed
-// high multiply with the weight doubled (its high half is floor(diff * q / 32)), green and blue
-// by low multiplies. Green's product, 32 times green's move, is cleared below bit 10 and added
-// to blue's, so that one arithmetic shift floors both: the sum stays within 16 signed bits.
-// The moves together are one 16-bit value that no carry crosses when added to the
-// destination's channels.
-TSUMUGI_AVX512 inline V ChannelDifference(V s, V d, uint32_t mask) {
-  return Sub(And(s, Splat(mask)), And(d, Splat(mask)));
-}
-
-TSUMUGI_AVX512 inline V AlphaMoves(V vs, V vd, V av) {
-  const V q = _mm512_mulhi_epu16(av, Splat(33 << 8));  // AlphaWeight: a * 33 >> 8
-  const V red = _mm512_mulhi_epi16(ChannelDifference(vs, vd, kRedMask), Add(q, q));
-  const V green = _mm512_mullo_epi16(ChannelDifference(vs, vd, kGreenMask), q);
-  const V blue = _mm512_mullo_epi16(ChannelDifference(vs, vd, kBlueMask), q);
-  const V greenBlue = _mm512_srai_epi16(Add(And(green, Splat(0xFC00)), blue), 5);
-  return Add(_mm512_slli_epi16(red, 10), greenBlue);
-}
+// AlphaPixel with the arithmetic of the AVX2 kernels (see there), 32 pixels at a time: red and
+// blue move in one high multiply, green in a low one. The multiplier of each weight comes from
+// a table of 64 words; the two high multiplies by it share the lanes' constant 0x83E0.
+struct AlphaMixer {
+  V weightOf, multipliersLow, multipliersHigh, bias, redBlue, green;
+  TSUMUGI_AVX512 AlphaMixer() {
+    alignas(64) static constexpr std::array<uint16_t, 64> kMultipliers = [] {
+      std::array<uint16_t, 64> m{};
+      for (int32_t q = 0; q < 32; ++q) m[static_cast<size_t>(q)] = static_cast<uint16_t>(q << 11);
+      m[32] = 0xFFFF;
+      return m;
+    }();
+    weightOf = InRegister(Splat(33 << 8));  // AlphaWeight: a * 33 >> 8
+    multipliersLow = InRegister(_mm512_load_si512(kMultipliers.data()));
+    multipliersHigh = InRegister(_mm512_load_si512(kMultipliers.data() + 32));
+    bias = InRegister(Splat(0x83E0));
+    redBlue = InRegister(Splat(kRedMask | kBlueMask));
+    green = InRegister(Splat(kGreenMask));
+  }
+  TSUMUGI_AVX512 V operator()(V vs, V vd, __m256i a8) const {
+    const V q = _mm512_mulhi_epu16(_mm512_cvtepu8_epi16(a8), weightOf);
+    const V m = _mm512_permutex2var_epi16(multipliersLow, q, multipliersHigh);
+    const V drb = And(vd, redBlue);
+    const V x = Sub(_mm512_or_si512(vs, bias), drb);
+    const V rb = Add(Sub(_mm512_mulhi_epu16(x, m), _mm512_mulhi_epu16(bias, m)), drb);
+    const V dg = And(vd, green);
+    const V g = Add(_mm512_srai_epi16(_mm512_mullo_epi16(Sub(And(vs, green), dg), q), 5), dg);
+    return Select(rb, g, green);
+  }
+};
 
 // 32 pixels, not all clear: clear ones are left out of the store, opaque ones take the whole
-// source pixel (bit 15 with it), the others mix the channels and clear bit 15.
-TSUMUGI_AVX512 inline void AlphaMix(uint16_t* d, V vs, V vd, __m256i a8, Lanes write,
-                                    Lanes opaque) {
-  const V mixed = Add(And(vd, Splat(kChannelMask)), AlphaMoves(vs, vd, _mm512_cvtepu8_epi16(a8)));
-  Store(d, write, _mm512_mask_mov_epi16(mixed, opaque, vs));
+// source pixel (bit 15 with it).
+TSUMUGI_AVX512 inline void AlphaMix(const AlphaMixer& mix, uint16_t* d, V vs, V vd, __m256i a8,
+                                    Lanes write, Lanes opaque) {
+  Store(d, write, _mm512_mask_mov_epi16(mix(vs, vd, a8), opaque, vs));
 }
 
 // Sprites are mostly wholly clear or wholly opaque, and such steps are cheap: a clear one
 // touches nothing, an opaque one is a copy.
-TSUMUGI_AVX512 inline void AlphaStep(uint16_t* d, const uint16_t* s, const uint8_t* al,
-                                     Lanes lanes) {
+TSUMUGI_AVX512 inline void AlphaStep(const AlphaMixer& mix, uint16_t* d, const uint16_t* s,
+                                     const uint8_t* al, Lanes lanes) {
   const __m256i a8 = _mm256_maskz_loadu_epi8(lanes, al);
   const Lanes write = _mm256_test_epi8_mask(a8, a8);
   if (write == 0) return;
@@ -265,7 +284,7 @@ TSUMUGI_AVX512 inline void AlphaStep(uint16_t* d, const uint16_t* s, const uint8
   if (opaque == lanes) {
     Store(d, lanes, vs);
   } else {
-    AlphaMix(d, vs, Load(d, write), a8, write, opaque);
+    AlphaMix(mix, d, vs, Load(d, write), a8, write, opaque);
   }
 }
 
@@ -276,6 +295,8 @@ TSUMUGI_AVX512 inline __m256i LoadBytes(const uint8_t* p) {
 // Two steps at a time, so that the opacity bytes are checked once for 64 pixels.
 TSUMUGI_AVX512 void AlphaAvx512(const BlitArea& area, const uint8_t* alpha, ptrdiff_t alphaPitch) {
   const BlitArea a = area;
+  const AlphaMixer mix;
+  const V allOpaque = InRegister(_mm512_set1_epi8(-1));
   for (int32_t j = 0; j < a.h; ++j) {
     uint16_t* d = a.dst + j * a.dstPitch;
     const uint16_t* s = a.src + j * a.srcPitch;
@@ -285,20 +306,21 @@ TSUMUGI_AVX512 void AlphaAvx512(const BlitArea& area, const uint8_t* alpha, ptrd
       const V a64 = _mm512_loadu_si512(al + i);
       const __mmask64 write = _mm512_test_epi8_mask(a64, a64);
       if (write == 0) continue;
-      const __mmask64 opaque = _mm512_cmpeq_epi8_mask(a64, _mm512_set1_epi8(-1));
+      const __mmask64 opaque = _mm512_cmpeq_epi8_mask(a64, allOpaque);
       const V s0 = Load(s + i), s1 = Load(s + i + 32);
       if (opaque == ~__mmask64{0}) {
         Store(d + i, s0);
         Store(d + i + 32, s1);
         continue;
       }
-      AlphaMix(d + i, s0, Load(d + i), LoadBytes(al + i), static_cast<Lanes>(write),
+      AlphaMix(mix, d + i, s0, Load(d + i), LoadBytes(al + i), static_cast<Lanes>(write),
                static_cast<Lanes>(opaque));
-      AlphaMix(d + i + 32, s1, Load(d + i + 32), LoadBytes(al + i + 32),
+      AlphaMix(mix, d + i + 32, s1, Load(d + i + 32), LoadBytes(al + i + 32),
                static_cast<Lanes>(write >> 32), static_cast<Lanes>(opaque >> 32));
     }
-    for (; i < a.w; i += 32)
-      AlphaStep(d + i, s + i, al + i, i + 32 <= a.w ? kAllLanes : FirstLanes(a.w - i));
+    for (; i < a.w; i += 32) {
+      AlphaStep(mix, d + i, s + i, al + i, i + 32 <= a.w ? kAllLanes : FirstLanes(a.w - i));
+    }
   }
 }
 

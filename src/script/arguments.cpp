@@ -64,6 +64,15 @@ void ReferenceValue(const char* reference, size_t length, ScriptEvaluator& evalu
   value.AssignInt(evaluator.Evaluate(scratch.c_str()));
 }
 
+// The working room of ReplaceVariableRefs.
+struct ExpansionBuffers {
+  ByteString out;
+  ByteString replacement;
+  std::vector<size_t> opens;
+  bool inUse = false;
+};
+constexpr size_t kKeptCapacity = size_t{64} << 10;
+
 }  // namespace
 
 void NextArgument(ByteString& argument, ByteString& currentLine) {
@@ -101,9 +110,26 @@ bool ReplaceVariableRefs(ByteString& text,
   // a bounded number of times however deep the references nest.
   const char* source = text.c_str();
   const size_t size = text.size();
-  ByteString out;
-  ByteString replacement;
-  std::vector<size_t> opens;
+  // Lines are expanded one after another: the buffers of the last call serve the next. A value
+  // that expands references itself gets buffers of its own.
+  thread_local ExpansionBuffers kept;
+  std::optional<ExpansionBuffers> own;
+  ExpansionBuffers& buffers = kept.inUse ? own.emplace() : kept;
+  buffers.inUse = true;
+  ByteString& out = buffers.out;
+  ByteString& replacement = buffers.replacement;
+  std::vector<size_t>& opens = buffers.opens;
+  out.Clear();
+  opens.clear();
+  struct Release {
+    ExpansionBuffers& buffers;
+    ~Release() {
+      buffers.inUse = false;
+      // A hostile line may have grown them a lot: that room is not kept.
+      if (buffers.out.capacity() > kKeptCapacity) buffers.out = ByteString();
+      if (buffers.replacement.capacity() > kKeptCapacity) buffers.replacement = ByteString();
+    }
+  } release{buffers};
   size_t parsed = 0;          // where the next character of `out` starts
   bool parseStopped = false;  // a 0x00 in `out` ends the search for "["
   size_t stopAt = 0;
@@ -162,13 +188,13 @@ bool ReplaceVariableRefs(ByteString& text,
     return false;
   }
   out.Append(source + copied, size - copied);
-  text = std::move(out);
+  text = std::move(out);  // `out` takes the old text's room, for the next call
   return true;
 }
 
 void ExpandVariableRefs(ByteString& text, ScriptEvaluator& evaluator) {
   if (FindFirstByte(text.c_str(), ']') == nullptr) return;
-  ByteString scratch;
+  thread_local ByteString scratch;  // a reference's text; reading its value expands nothing
   bool fits =
       ReplaceVariableRefs(text, [&](const char* reference, size_t length, ByteString& value) {
         ReferenceValue(reference, length, evaluator, scratch, value);

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <iterator>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "base/paths.h"
 #include "base/sjis.h"
@@ -15,6 +20,12 @@ namespace {
 
 constexpr uint8_t kSignature[4] = {'S', 'C', 'N', 0};
 constexpr size_t kHeaderSize = 12;
+// A folder of this many bytes of scenario is compiled on several threads, up to this many; a
+// game's usual few megabytes take a few milliseconds on one.
+constexpr uint64_t kSideBySideBytes = uint64_t{8} << 20;
+constexpr unsigned kMaxCompileThreads = 16;
+// Files read and not yet compiled, at most, before the reading thread compiles too.
+constexpr size_t kReadAhead = size_t{8} << 20;
 
 // Bytes a scan of line text has to look at one by one. Everything else is copied as it is.
 enum ByteClass : uint8_t { kPlain, kLead, kDropped, kLineFeed };
@@ -326,14 +337,21 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
   // the room left over goes back at the end without a copy.
   listedBytes_ = std::min<uint64_t>(listedBytes_, UINT32_MAX);
   code_.Reserve(static_cast<size_t>(listedBytes_ + listedBytes_ / 16 + 64));
-  ByteBuffer source;  // one buffer for every file, so that it stays in the cache
-  for (const ByteString& path : fileList_) {
-    if (!files.ReadFileUpTo(path, kMaxScenarioFileSize, source)) continue;
-    if (path.size() < prefix + extension_.size()) continue;
-    ByteString key(path.data() + prefix, path.size() - prefix - extension_.size());
-    key.LowercaseAscii();
-    ConvertUtf8Source(key, source, utf8Sources_);
-    CompileFile(key, source.data(), source.size());
+  // The system says 1 where no thread can be started, as in the browser build.
+  unsigned threads =
+      std::min(std::max(std::thread::hardware_concurrency(), 1u), kMaxCompileThreads);
+  if (listedBytes_ >= kSideBySideBytes && fileList_.size() > 1 && threads > 1) {
+    CompileSideBySide(files, prefix, threads - 1);
+  } else {
+    ByteBuffer source;  // one buffer for every file, so that it stays in the cache
+    for (const ByteString& path : fileList_) {
+      if (!files.ReadFileUpTo(path, kMaxScenarioFileSize, source)) continue;
+      if (path.size() < prefix + extension_.size()) continue;
+      ByteString key(path.data() + prefix, path.size() - prefix - extension_.size());
+      key.LowercaseAscii();
+      ConvertUtf8Source(key, source, utf8Sources_);
+      CompileFile(key, source.data(), source.size());
+    }
   }
   fileList_.clear();
   fileList_.shrink_to_fit();
@@ -343,18 +361,26 @@ bool ScenarioProgram::CompileFolder(FileSystem& files, const ByteString& folder,
   return true;
 }
 
-void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* source, size_t size) {
-  size_t start = code_.size();
-  // No line compiles to more than twice its source bytes (a lone space and its line feed give
-  // four), the end mark adds one and the eight-byte copies of line text may write eight ahead:
-  // with that much room the lines are written straight into the code without a check. Offsets
-  // are 32-bit in the compiled file format.
-  if (start > UINT32_MAX - 2 || size > (UINT32_MAX - 2 - start) / 2) return;
-  if (!code_.Reserve(start + 2 * size + 16)) return;
-  uint8_t* base = code_.data() + start;
-  uint8_t* o = base;
-  labels_.insert_or_assign(fileKey, LabelEntry{0, static_cast<uint32_t>(start)});
+// Made as an index node, so that entering it into the index takes no allocation.
+struct ScenarioProgram::FoundLabel {
+  LabelIndex::node_type node;  // file key, ":" and the label; its offset from the file's code
+  int32_t column;              // 1-based column of its ":"
+};
 
+// Offsets are 32-bit in the compiled file format.
+bool ScenarioProgram::FileFits(size_t start, size_t size) {
+  return start <= UINT32_MAX - 2 && size <= (UINT32_MAX - 2 - start) / 2;
+}
+
+// Compiles one file's source bytes to `base`, which has room for 2 * size + 16 bytes (no line
+// compiles to more than twice its source bytes, a lone space and its line feed giving four; the
+// end mark adds one and the eight-byte copies of line text may write eight ahead), so the lines
+// are written without a check. Its labels are noted in key order, the definitions of a label
+// defined twice in the order met. Returns the bytes written.
+size_t ScenarioProgram::CompileLines(const ByteString& fileKey, const uint8_t* source, size_t size,
+                                     uint8_t* base, std::vector<FoundLabel>& labels) {
+  uint8_t* o = base;
+  LabelIndex made;  // where each label's node is made, and taken out again
   const uint8_t* p = source;
   const uint8_t* end = source + size;
   int32_t lineNumber = 0;
@@ -400,16 +426,11 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
         auto column = static_cast<int32_t>(p - lineStart) + 1;
         uint8_t* text = o;
         p = CopyLineText(p + 1, end, text, lineFeed);
-        ByteString key(fileKey);
-        key.AppendByte(':');
-        key.Append(reinterpret_cast<const char*>(o), static_cast<size_t>(text - o));
-        LabelEntry entry{lineNumber, static_cast<uint32_t>(start + (o - base))};
-        // The later definition wins; the one it replaces is noted for lint.
-        auto [label, added] = labels_.try_emplace(std::move(key), entry);
-        if (!added) {
-          replacedLabels_.push_back({label->first, label->second.line, lineNumber, column});
-          label->second = entry;
-        }
+        LabelEntry entry{lineNumber, static_cast<uint32_t>(o - base)};
+        LabelIndex::node_type node = made.extract(made.try_emplace(fileKey, entry).first);
+        node.key().AppendByte(':');
+        node.key().Append(reinterpret_cast<const char*>(o), static_cast<size_t>(text - o));
+        labels.push_back({std::move(node), column});
         *o++ = 0x00;
         break;
       }
@@ -428,8 +449,210 @@ void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* sour
     }
   }
   *o++ = kFileEndMark;
-  code_.CommitAppended(static_cast<size_t>(o - base));
+  std::stable_sort(labels.begin(), labels.end(), [](const FoundLabel& a, const FoundLabel& b) {
+    return a.node.key().view() < b.node.key().view();
+  });
+  return static_cast<size_t>(o - base);
+}
+
+// A listed file on its way through CompileSideBySide.
+struct ScenarioProgram::PendingFile {
+  ByteString key;
+  ByteBuffer source;  // until compiled
+  size_t sourceSize = 0;
+  std::vector<Utf8Source> notes;  // what reading it as UTF-8 noted
+  ByteBuffer code;                // its compiled lines and end mark, until copied into place
+  size_t codeSize = 0;
+  std::vector<FoundLabel> labels;
+  size_t start = 0;      // where its code goes, once indexed
+  bool skipped = false;  // unreadable, or its path gives no key
+  bool compiled = false;
+  bool hasRoom = true;  // its code buffer could be had
+};
+
+// The files are read here, in list order, and compiled on whichever thread is free, each into a
+// buffer of its own. A compiled file enters the index once every file before it has, in list
+// order, so the index, the replaced labels and the UTF-8 notes come out as one by one; its code
+// is then copied to its place in the code's room, taken once, outside the lock. A file that
+// could make the code outgrow that room waits, with every later one, until the threads are done:
+// then the room can grow.
+void ScenarioProgram::CompileSideBySide(FileSystem& files, size_t prefix, unsigned helpers) {
+  const size_t count = fileList_.size();
+  std::vector<PendingFile> pending(count);
+  std::mutex lock;
+  std::condition_variable readOne;
+  size_t read = 0;            // files [0, read) are read or skipped
+  size_t taken = 0;           // files [0, taken) are skipped, compiled or being compiled
+  size_t indexed = 0;         // files [0, indexed) are in the index or left out
+  size_t waitingBytes = 0;    // of files read and not yet taken
+  bool outgrown = false;      // the file at `indexed` waits for the room to grow
+  size_t end = code_.size();  // where the next file entered goes; only the entering thread's
+  const size_t room = code_.capacity();
+  uint8_t* const code = code_.data();
+  // Buffers done with, for the next file read or compiled: their pages are already there.
+  std::vector<ByteBuffer> spare;
+  auto reuse = [&](ByteBuffer& buffer) {
+    if (spare.empty()) return;
+    buffer = std::move(spare.back());
+    spare.pop_back();
+  };
+
+  // Enters the files whose turn has come into the index and copies their code into place. One
+  // thread at a time does the entering, outside the lock, so that reading and compiling go on
+  // meanwhile; copying is left to whichever thread entered the file. Under the lock.
+  bool indexing = false;
+  auto index = [&](std::unique_lock<std::mutex>& hold) {
+    while (!indexing && !outgrown && indexed < count &&
+           (pending[indexed].skipped || pending[indexed].compiled)) {
+      indexing = true;
+      size_t from = indexed;
+      size_t to = from;
+      while (to < count && (pending[to].skipped || pending[to].compiled)) ++to;
+      hold.unlock();
+      std::vector<size_t> copies;
+      size_t i = from;
+      for (; i < to; ++i) {
+        PendingFile& file = pending[i];
+        if (file.skipped) continue;
+        bool fits = file.hasRoom && FileFits(end, file.sourceSize);
+        if (fits && 2 * file.sourceSize + 16 > room - end) break;
+        std::move(file.notes.begin(), file.notes.end(), std::back_inserter(utf8Sources_));
+        if (!fits) continue;
+        IndexFile(file.key, end, file.labels);
+        file.start = end;
+        end += file.codeSize;
+        copies.push_back(i);
+      }
+      hold.lock();
+      outgrown = i < to;
+      indexed = i;
+      indexing = false;
+      hold.unlock();
+      for (size_t c : copies) {
+        PendingFile& done = pending[c];
+        std::memcpy(code + done.start, done.code.data(), done.codeSize);
+        done.labels = std::vector<FoundLabel>();
+      }
+      hold.lock();
+      for (size_t c : copies) spare.push_back(std::move(pending[c].code));
+    }
+  };
+  // Compiles the next file read, if there is one, and enters what that lets into the index.
+  auto compileNext = [&](std::unique_lock<std::mutex>& hold) {
+    while (taken < read && pending[taken].skipped) ++taken;
+    if (taken == read) return false;
+    PendingFile& file = pending[taken++];
+    waitingBytes -= file.source.size();
+    reuse(file.code);
+    hold.unlock();
+    ConvertUtf8Source(file.key, file.source, file.notes);
+    file.sourceSize = file.source.size();
+    file.hasRoom = file.code.Reserve(2 * file.sourceSize + 16);
+    if (file.hasRoom) {
+      file.codeSize = CompileLines(file.key, file.source.data(), file.sourceSize, file.code.data(),
+                                   file.labels);
+    }
+    hold.lock();
+    spare.push_back(std::move(file.source));
+    file.compiled = true;
+    index(hold);
+    return true;
+  };
+  auto work = [&] {
+    std::unique_lock<std::mutex> hold(lock);
+    while (compileNext(hold) || read < count) {
+      if (taken == read && read < count) readOne.wait(hold);
+    }
+  };
+
+  std::vector<std::thread> running;
+  for (unsigned i = 0; i < helpers; ++i) {
+    try {
+      running.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads: the rest is compiled here
+    }
+  }
+  ByteBuffer nextSource;
+  for (size_t i = 0; i < count; ++i) {
+    const ByteString& path = fileList_[i];
+    PendingFile& file = pending[i];
+    file.source = std::move(nextSource);
+    bool usable = files.ReadFileUpTo(path, kMaxScenarioFileSize, file.source) &&
+                  path.size() >= prefix + extension_.size();
+    if (usable) {
+      file.key.AssignBytes(path.data() + prefix, path.size() - prefix - extension_.size());
+      file.key.LowercaseAscii();
+    } else {
+      file.source.Free();
+    }
+    std::unique_lock<std::mutex> hold(lock);
+    file.skipped = !usable;
+    waitingBytes += file.source.size();
+    read = i + 1;
+    reuse(nextSource);
+    readOne.notify_one();
+    // Reading far ahead of the compiling only holds memory: compile here meanwhile.
+    while (waitingBytes > kReadAhead && compileNext(hold)) {
+    }
+  }
+  readOne.notify_all();
+  work();
+  for (std::thread& thread : running) thread.join();
+
+  // What waited for the room to grow, or was skipped at the end, one by one as CompileFile does.
+  code_.CommitAppended(end);
+  for (; indexed < count; ++indexed) {
+    PendingFile& file = pending[indexed];
+    if (file.skipped) continue;
+    std::move(file.notes.begin(), file.notes.end(), std::back_inserter(utf8Sources_));
+    size_t start = code_.size();
+    if (!file.hasRoom || !FileFits(start, file.sourceSize) ||
+        !code_.Reserve(start + 2 * file.sourceSize + 16)) {
+      continue;
+    }
+    std::memcpy(code_.data() + start, file.code.data(), file.codeSize);
+    IndexFile(file.key, start, file.labels);
+    code_.CommitAppended(file.codeSize);
+  }
+}
+
+void ScenarioProgram::CompileFile(const ByteString& fileKey, const uint8_t* source, size_t size) {
+  size_t start = code_.size();
+  if (!FileFits(start, size) || !code_.Reserve(start + 2 * size + 16)) return;
+  std::vector<FoundLabel> labels;
+  size_t written = CompileLines(fileKey, source, size, code_.data() + start, labels);
+  IndexFile(fileKey, start, labels);
+  code_.CommitAppended(written);
   if (lineEndsBuilt_) ForgetLineEnds();
+}
+
+void ScenarioProgram::IndexFile(const ByteString& fileKey, size_t start,
+                                std::vector<FoundLabel>& labels) {
+  labels_.insert_or_assign(fileKey, LabelEntry{0, static_cast<uint32_t>(start)});
+  const size_t noted = replacedLabels_.size();
+  // The labels come in key order, so each goes in next to the last: the place after it is
+  // checked with two comparisons before the tree is searched.
+  auto place = labels_.end();
+  for (FoundLabel& found : labels) {
+    const ByteString& key = found.node.key();
+    LabelEntry& entry = found.node.mapped();
+    entry.offset += static_cast<uint32_t>(start);
+    bool placeFits = (place == labels_.end() || !(place->first.view() < key.view())) &&
+                     (place == labels_.begin() || std::prev(place)->first.view() < key.view());
+    if (!placeFits) place = labels_.lower_bound(key);
+    if (place != labels_.end() && place->first == key) {
+      // The later definition wins; the one it replaces is noted for lint.
+      replacedLabels_.push_back({place->first, place->second.line, entry.line, found.column});
+      place->second = entry;
+    } else {
+      place = std::next(labels_.insert(place, std::move(found.node)));
+    }
+  }
+  // Noted in the order the definitions were met.
+  std::stable_sort(replacedLabels_.begin() + static_cast<std::ptrdiff_t>(noted),
+                   replacedLabels_.end(),
+                   [](const ReplacedLabel& a, const ReplacedLabel& b) { return a.by < b.by; });
 }
 
 bool ScenarioProgram::LoadCompiledFile(FileSystem& files, const ByteString& path) {

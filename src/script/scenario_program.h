@@ -91,6 +91,18 @@ class ScenarioProgram {
   const LineWalk& WalkFrom(size_t start);
   void ForgetLineEnds();
 
+  struct FoundLabel;
+  struct PendingFile;
+  // Whether a file of `size` source bytes may be compiled at offset `start`.
+  static bool FileFits(size_t start, size_t size);
+  static size_t CompileLines(const ByteString& fileKey, const uint8_t* source, size_t size,
+                             uint8_t* base, std::vector<FoundLabel>& labels);
+  // Enters a file compiled at `start` and its labels (which it takes) into the index.
+  void IndexFile(const ByteString& fileKey, size_t start, std::vector<FoundLabel>& labels);
+  // CompileFolder's compile of the listed files on `helpers` more threads, the files read here
+  // in order; the program is the one the files compiled one by one make.
+  void CompileSideBySide(FileSystem& files, size_t prefix, unsigned helpers);
+
   ByteString folder_;
   ByteString extension_;
   std::vector<ByteString> fileList_;

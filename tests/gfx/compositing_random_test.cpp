@@ -286,6 +286,32 @@ TEST_P(CompositingAgainstReference, KeyRunsOfEveryLength) {
   }
 }
 
+// Every opacity with every pair of destination and source values in each channel: red takes
+// the pair as it is, green and blue shifted versions of it, so that channels moving the same and
+// opposite ways meet in one pixel; bit 15 is set in some destination and some source pixels.
+TEST_P(CompositingAgainstReference, AlphaCopyOfEveryChannelPairAtEveryOpacity) {
+  auto dst = MakeSurface(1024, 256);
+  auto src = MakeSurface(1024, 256);
+  ASSERT_TRUE(src->CreateAlpha());
+  for (int32_t shift : {0, 11}) {
+    for (int32_t y = 0; y < 256; ++y) {
+      for (int32_t x = 0; x < 1024; ++x) {
+        const uint32_t dc = static_cast<uint32_t>(x >> 5), sc = static_cast<uint32_t>(x & 31);
+        auto pixel = [shift](uint32_t r, uint32_t g, uint32_t b) {
+          return static_cast<uint16_t>(r << 10 | ((g + shift) & 31) << 5 | ((b + 2 * shift) & 31));
+        };
+        dst->Row(y)[x] = static_cast<uint16_t>(pixel(dc, sc, 31 - dc) | (x % 3 == 0 ? 0x8000 : 0));
+        src->Row(y)[x] = static_cast<uint16_t>(pixel(sc, dc, 31 - sc) | (x % 5 == 0 ? 0x8000 : 0));
+        src->Alpha()[y * 1024 + x] = static_cast<uint8_t>(y);
+      }
+    }
+    auto expected = Clone(*dst);
+    ASSERT_TRUE(dst->AlphaCopy(0, 0, 1024, 256, *src, 0, 0));
+    ASSERT_TRUE(reference::AlphaCopy(*expected, 0, 0, 1024, 256, *src, 0, 0));
+    ASSERT_EQ(FirstDifference(*dst, *expected), "") << "shift " << shift;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, CompositingAgainstReference,
                          testing::Values(CompositingPath::Portable, CompositingPath::Avx2,
                                          CompositingPath::Avx512),

@@ -2,6 +2,8 @@
 // damaged files refused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "media_files.h"
 #include "platform/common/sound_medium.h"
 #include "platform/ffmpeg/movie_decoder.h"
@@ -73,6 +75,25 @@ TEST(MediaProbeTest, DamagedFilesAreRefused) {
   }
   uint32_t ms = 0;
   EXPECT_FALSE(ProbeSoundFileLength(nullptr, ms));
+}
+
+// A movie file is read alone: a playlist in its place cannot make the decoder open the file (or
+// URL) it names, outside the game's folder.
+TEST(MediaProbeTest, AMovieThatNamesAnotherFileIsRefused) {
+  const std::string outside = std::string(TSUMUGI_SOURCE_DIR) + "/tests/media_mci/data/movie.avi";
+  for (const std::string& playlist :
+       {"#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.6,\n" + outside + "\n#EXT-X-ENDLIST\n",
+        "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.6,\nfile:" + outside + "\n#EXT-X-ENDLIST\n",
+        std::string("ffconcat version 1.0\nfile 'movie.avi'\n")}) {
+    // A relative name would be looked for from the working directory.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(std::string(TSUMUGI_SOURCE_DIR) + "/tests/media_mci/data");
+    MovieDecoder decoder;
+    uint32_t t = 0;
+    const bool played = decoder.Open(Stream(playlist), false, 64, 48) && decoder.NextPicture(t, {});
+    std::filesystem::current_path(before);
+    EXPECT_FALSE(played) << playlist;
+  }
 }
 
 TEST(MediaProbeTest, AMovieCutShortEndsCleanly) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "script/source_encoding.h"
 #include "support/memory_file_system.h"
 
 namespace tsumugi {
@@ -362,6 +363,104 @@ TEST(ScenarioProgramTest, OverlongPathsAreSkipped) {
   files.Add(tooLong + "\\a.txt", "x\n");
   program.CompileFolder(files, tooLong.c_str(), ".txt");
   EXPECT_TRUE(program.Labels().empty());
+}
+
+// A folder of many megabytes is compiled on several threads; the program must be the one its
+// files compiled one after another make. The listing either tells the sizes as they are or too
+// small, as for files that grew since, so that the code outgrows the room it was given.
+class SizedListing : public testing::MemoryFileSystem {
+ public:
+  explicit SizedListing(uint64_t divisor) : divisor_(divisor) {}
+  bool ListFolder(const ByteString& path, std::vector<FolderEntry>& out) override {
+    if (!MemoryFileSystem::ListFolder(path, out)) return false;
+    std::string folder = path.c_str();
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    for (FolderEntry& entry : out) entry.size = Get(folder + entry.name.c_str()).size() / divisor_;
+    return true;
+  }
+
+ private:
+  uint64_t divisor_;
+};
+
+// About half a megabyte of lines, labels among them (some defined twice, some named as another
+// file's key would be), Shift-JIS or UTF-8 with a character Shift-JIS lacks.
+std::string LargeScenarioFile(int n, bool utf8) {
+  std::string text;
+  uint32_t state = static_cast<uint32_t>(n) * 2654435761u + 1;
+  for (int line = 0; text.size() < 512 * 1024; ++line) {
+    state = state * 1103515245u + 12345u;
+    switch ((state >> 16) % 8) {
+      case 0:
+        text += ":scene" + std::to_string((state >> 8) % 2000) + "\n";
+        break;
+      case 1:
+        text += ".jmp :scene" + std::to_string(line) + "\n";
+        break;
+      case 2:
+        text += utf8 ? "寿司\xF0\x9F\x8D\xA3と[a]\n" : "\x82\xA0\x82\xA2\t[a]\r\n";
+        break;
+      default:
+        text += "  .let a = a + " + std::to_string(line) + "\n";
+        break;
+    }
+  }
+  return text + ":x\n";
+}
+
+TEST(ScenarioProgramTest, LargeFolderCompilesAsItsFilesOneByOne) {
+  for (uint64_t divisor : {1, 2}) {
+    SCOPED_TRACE(divisor);
+    SizedListing files(divisor);
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+      names.push_back(i == 5 ? "a:x.txt" : "f" + std::to_string(i) + ".txt");
+      files.Add("data\\" + names.back(), LargeScenarioFile(i, i % 11 == 3));
+    }
+    names.push_back("a.txt");
+    files.Add("data\\a.txt", ":x\n:x\n");
+    files.AddUnreadable("data\\unreadable.txt");
+    names.push_back("empty.txt");
+    files.Add("data\\empty.txt", "");
+    ScenarioProgram program;
+    program.CompileFolder(files, "data", ".txt");
+
+    ScenarioProgram oneByOne;
+    std::vector<Utf8Source> notes;
+    for (const std::string& name : names) {
+      std::vector<uint8_t> bytes = files.Get("data\\" + name);
+      ByteBuffer source;
+      source.Assign(bytes.data(), bytes.size());
+      ByteString key(name.substr(0, name.size() - 4).c_str());
+      ConvertUtf8Source(key, source, notes);
+      oneByOne.CompileFile(key, source.data(), source.size());
+    }
+    EXPECT_TRUE(CodeOf(program) == CodeOf(oneByOne));
+    EXPECT_GT(program.Code().size(), size_t{16} << 20);  // beyond the room of a halved listing
+    auto entries = [](const ScenarioProgram& p) {
+      std::vector<std::string> out;
+      for (const auto& [key, entry] : p.Labels()) {
+        out.push_back(std::string(key.c_str()) + " " + std::to_string(entry.line) + " " +
+                      std::to_string(entry.offset));
+      }
+      return out;
+    };
+    EXPECT_EQ(entries(program), entries(oneByOne));
+    auto replaced = [](const ScenarioProgram& p) {
+      std::vector<std::string> out;
+      for (const ReplacedLabel& r : p.ReplacedLabels()) {
+        out.push_back(std::string(r.key.c_str()) + " " + std::to_string(r.line) + " " +
+                      std::to_string(r.by) + " " + std::to_string(r.column));
+      }
+      return out;
+    };
+    EXPECT_EQ(replaced(program), replaced(oneByOne));
+    ASSERT_EQ(program.Utf8Sources().size(), notes.size());
+    for (size_t i = 0; i < notes.size(); ++i) {
+      EXPECT_EQ(program.Utf8Sources()[i].fileKey, notes[i].fileKey);
+      EXPECT_EQ(program.Utf8Sources()[i].replaced.size(), notes[i].replaced.size());
+    }
+  }
 }
 
 // --- precompiled files ---------------------------------------------------------------------

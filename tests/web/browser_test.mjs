@@ -8,8 +8,8 @@
 // node browser_test.mjs SITE TSUMUGI NODE_MODULES CASE_FOLDER
 // CASE_FOLDER holds `game` (a path to the game folder, relative to the source tree), `input.txt`
 // (an --input script: click, down, up, move, key), `snapshots` (MS NAME lines; MS NAME over
-// BACKGROUND for text over the frame of an earlier snapshot BACKGROUND), `until` and
-// optionally `after-reload` (--dump-vars lines).
+// BACKGROUND for text over the frame of an earlier snapshot BACKGROUND; MS NAME movie for a
+// movie's picture), `until` and optionally `after-reload` (--dump-vars lines).
 // Exits 77 (skipped) when Chromium or the npm packages are missing.
 import { spawnSync } from "node:child_process";
 import { createServer } from "node:http";
@@ -37,7 +37,13 @@ const gameFolder = resolve(sourceRoot, read("game").trim());
 const until = Number(read("until").trim());
 const inputText = read("input.txt");
 const snapshots = read("snapshots").split("\n").map((l) => l.replace(/#.*/, "").trim()).filter(Boolean)
-  .map((l) => { const [ms, name, over, background] = l.split(/\s+/); return { time: Number(ms), name, background: over === "over" ? background : null }; });
+  .map((l) => {
+    const [ms, name, kind, background] = l.split(/\s+/);
+    return { time: Number(ms), name, background: kind === "over" ? background : null, movie: kind === "movie" };
+  });
+// A movie's pictures are scaled by FFmpeg in WebAssembly, whose rounding differs from the
+// desktop's by a step of a channel's five bits here and there; another picture differs by far more.
+const MOVIE_TOLERANCE = 16;
 
 // --- the headless run ---------------------------------------------------------------------
 const work = mkdtempSync(join(tmpdir(), "tsumugi-web-"));
@@ -51,9 +57,10 @@ const headless = spawnSync(tsumugi, [...args, headlessGame], { encoding: "utf8" 
 if (headless.status !== 0) throw new Error("headless run failed: " + headless.stderr);
 const expectedVars = readFileSync(join(work, "vars"), "utf8");
 // The sounds the headless devices played, the waves the game waited for among them (the
-// start-up's silent one too): those start before their wait ends, or not at all.
+// start-up's silent one too): those start before their wait ends, or not at all. A movie's
+// sound is one of them.
 const expectedSounds = readFileSync(join(work, "audio"), "utf8").split("\n")
-  .filter((l) => / (wave|mp3|cd) play /.test(l)).length;
+  .filter((l) => / (wave|mp3|cd|movie) play /.test(l)).length;
 // Whether the game sent MIDI music: then the page must have loaded the synthesizer.
 const playsMidi = readFileSync(join(work, "midi"), "utf8").trim() !== "";
 
@@ -156,6 +163,11 @@ try {
     await runUntil(step.kind === "snapshot" ? step.time + 1 : step.time);
     if (process.env.TSUMUGI_WEB_VERBOSE) console.log("at " + await page.evaluate(() => Module._tsumugi_now()) + ": " + step.kind);
     const w = step.words || [];
+    if (step.kind === "snapshot" && step.snapshot.movie) {
+      // The page decodes the movie on its own time: the picture is shown once it has it.
+      await page.waitForFunction(() => tsumugiMovies.state.core !== "loading" && !tsumugiMovies.state.behind,
+                                 { timeout: 60000, polling: 5 });
+    }
     if (step.kind === "snapshot") {
       const pixels = await page.evaluate(() => {
         const c = Module.canvas;
@@ -171,9 +183,10 @@ try {
         for (const problem of problems) fail(`${name}, text over ${step.snapshot.background}: ${problem}`);
         if (!problems.length) console.log(`ok: ${name}, the text laid out as headless`);
       } else {
+        const tolerance = step.snapshot.movie ? MOVIE_TOLERANCE : 0;
         let differing = 0, first = -1;
         for (let i = 0; i < expected.rgba.length; i++) {
-          if (pixels[i] !== expected.rgba[i]) { if (first < 0) first = i >> 2; differing++; }
+          if (Math.abs(pixels[i] - expected.rgba[i]) > tolerance) { if (first < 0) first = i >> 2; differing++; }
         }
         if (differing) {
           fail(`${name}: ${differing} channel values differ, the first at (${first % expected.width}, ${(first / expected.width) | 0})`);

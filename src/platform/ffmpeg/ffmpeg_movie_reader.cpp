@@ -11,6 +11,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 #include <vector>
 
 #include "platform/modules/module_entries.h"
@@ -37,6 +39,42 @@ int64_t SeekStream(void* user, int64_t offset, int whence) {
   int64_t base = whence == SEEK_CUR ? s->Tell() : whence == SEEK_END ? s->Size() : 0;
   if (!s->Seek(base + offset)) return -1;
   return s->Tell();
+}
+
+// A demuxer may open more than the file it was given (a playlist's segments, a reference to
+// another file, a URL); a movie is the one file the game named, so every such open is refused.
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+  return AVERROR(EPERM);
+}
+
+// FFmpeg's own decoder for `id`, never one that wraps an outside library: those are built for
+// well-formed input, and one (libjxl) aborts the process on a damaged picture. Every codec of
+// the movies such games ship has a decoder of FFmpeg's own.
+bool IsNativeDecoder(const AVCodec* codec) {
+  return av_codec_is_decoder(codec) && !codec->wrapper_name;
+}
+
+const AVCodec* NativeDecoder(AVCodecID id) {
+  void* it = nullptr;
+  while (const AVCodec* codec = av_codec_iterate(&it)) {
+    if (codec->id == id && IsNativeDecoder(codec)) return codec;
+  }
+  return nullptr;
+}
+
+// The same rule for the decoders FFmpeg opens itself while it reads a file's stream details.
+const std::string& NativeDecoderNames() {
+  static const std::string names = [] {
+    std::string list;
+    void* it = nullptr;
+    while (const AVCodec* codec = av_codec_iterate(&it)) {
+      if (!IsNativeDecoder(codec)) continue;
+      if (!list.empty()) list += ',';
+      list += codec->name;
+    }
+    return list;
+  }();
+  return names;
 }
 
 struct FfmpegMovieReader final : MovieReader {
@@ -79,7 +117,7 @@ struct FfmpegMovieReader final : MovieReader {
   }
 
   static AVCodecContext* OpenCodec(AVStream* s) {
-    const AVCodec* codec = avcodec_find_decoder(s->codecpar->codec_id);
+    const AVCodec* codec = NativeDecoder(s->codecpar->codec_id);
     if (!codec) return nullptr;
     AVCodecContext* c = avcodec_alloc_context3(codec);
     if (!c) return nullptr;
@@ -181,6 +219,11 @@ bool FfmpegMovieReader::Open(std::unique_ptr<ReadStream> stream, bool withSound,
   }
   m.format->pb = m.io;
   m.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+  m.format->io_open = RefuseNestedOpen;
+  // Demuxers that open a context of their own (a concat list) take the protocols allowed here:
+  // none.
+  m.format->protocol_whitelist = av_strdup("none");
+  m.format->codec_whitelist = av_strdup(NativeDecoderNames().c_str());
   if (avformat_open_input(&m.format, nullptr, nullptr, nullptr) < 0) {
     m.format = nullptr;  // freed by the failed open
     m.Close();

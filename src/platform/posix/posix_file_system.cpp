@@ -298,6 +298,10 @@ bool PosixFileSystem::WriteFileAtomically(const ByteString& path, const uint8_t*
 }
 
 bool WriteHostFileAtomically(const std::string& target, const uint8_t* data, size_t size) {
+  return WriteHostFileAtomically(target, {FilePiece{data, size}});
+}
+
+bool WriteHostFileAtomically(const std::string& target, std::initializer_list<FilePiece> pieces) {
   size_t slash = target.rfind('/');
   std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
   if (folder.empty()) folder = "/";
@@ -313,7 +317,8 @@ bool WriteHostFileAtomically(const std::string& target, const uint8_t* data, siz
   if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     ok = ::fchmod(fd, (st.st_mode & 07777) | S_IWUSR) == 0;
   }
-  ok = ok && WriteAll(fd, data, size) && ::fsync(fd) == 0;
+  for (const FilePiece& piece : pieces) ok = ok && WriteAll(fd, piece.data, piece.size);
+  ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());

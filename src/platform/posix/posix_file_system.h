@@ -3,6 +3,7 @@
 // (the game folder) is set, every path must stay inside it.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -48,5 +49,11 @@ class PosixFileSystem : public FileSystem {
 // Writes a file at a host path so that it is either the old or the new content after any
 // crash: a temporary file beside it, synced, renamed over it, and the folder synced.
 bool WriteHostFileAtomically(const std::string& target, const uint8_t* data, size_t size);
+// The same for a file made of several pieces, written one after another without joining them.
+struct FilePiece {
+  const uint8_t* data;
+  size_t size;
+};
+bool WriteHostFileAtomically(const std::string& target, std::initializer_list<FilePiece> pieces);
 
 }  // namespace tsumugi

@@ -41,7 +41,7 @@ int32_t WebAudio::Load(const ByteString& path) {
 }
 
 int32_t WebAudio::LoadBytes(const uint8_t* data, size_t size) {
-  const int32_t sound = ++lastSound_;
+  const int32_t sound = NewSound();
   JsAudioDecode(sound, data, static_cast<int>(size));
   return sound;
 }

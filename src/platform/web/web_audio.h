@@ -23,6 +23,8 @@ class WebAudio : public VolumeControl {
   int32_t Load(const ByteString& path);
   // A sound file image in memory, handed over on its own; Forget it once played.
   int32_t LoadBytes(const uint8_t* data, size_t size);
+  // A sound the page is given by itself (a movie's, which the page decodes): its number.
+  int32_t NewSound() { return ++lastSound_; }
   void Forget(int32_t sound);
   // Plays `[fromMs, toMs)` of a loaded sound on `voice` (replacing what that voice played);
   // `toMs` negative: to the end. With `loop` it starts again at `fromMs` at the end, forever.

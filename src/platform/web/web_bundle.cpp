@@ -50,9 +50,10 @@ WebBundle::WebBundle(const WebOptions& options)
   platform_.mpegVideo = &mp3_;
   platform_.cdAudio = &cd_;
   platform_.wave = &wave_;
+  platform_.aviVideo = &movie_;
   for (MainThreadTask* task :
        {static_cast<MainThreadTask*>(&mp3_), static_cast<MainThreadTask*>(&cd_),
-        static_cast<MainThreadTask*>(&wave_)}) {
+        static_cast<MainThreadTask*>(&wave_), static_cast<MainThreadTask*>(&movie_)}) {
     backend_.AddMainThreadTask(task);
   }
 }

@@ -1,8 +1,8 @@
 // The browser backend with all it owns: the canvas, the page's input and clock, the game folder
 // the page put into memory (its saves kept in the browser's storage), the bundled fonts, the
 // picture decoders, the sound devices and the MIDI synthesizer on the page's Web Audio, and the
-// logs on the page's console. Picture plug-ins are native code and are never loaded here; nor
-// are movies played.
+// logs on the page's console, and the movie device, whose movies the page decodes. Picture
+// plug-ins are native code and are never loaded here.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "platform/web/stb_image_codecs.h"
 #include "platform/web/web_audio.h"
 #include "platform/web/web_midi_out.h"
+#include "platform/web/web_movie_device.h"
 #include "platform/web/web_platform.h"
 #include "platform/web/web_sound_devices.h"
 
@@ -67,6 +68,7 @@ class WebBundle : public PlatformBundle {
   WebSoundDevice mp3_{WebSoundDevice::Kind::SoundFile, files_, audio_, backend_, mediaIds_};
   WebSoundDevice cd_{WebSoundDevice::Kind::CdAudio, files_, audio_, backend_, mediaIds_};
   WebWavePlayer wave_{files_, audio_, backend_};
+  WebMovieDevice movie_{files_, audio_, backend_, backend_, mediaIds_};
   std::function<bool()> frame_;
   std::function<void()> ended_;
 };
