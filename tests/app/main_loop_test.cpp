@@ -214,7 +214,9 @@ TEST(MainLoop, AClickWaitSleptThroughBlinksAndEndsAsEveryTickWould) {
     // Every tick finds the blink up to one 2 ms tick late; sleeping through, at its millisecond.
     EXPECT_LE(sleptBlink[i], everyBlink[i]) << i;
     EXPECT_GE(sleptBlink[i] + 2, everyBlink[i]) << i;
-    if (i > 0) EXPECT_EQ(sleptBlink[i] - sleptBlink[i - 1], 300u) << i;
+    if (i > 0) {
+      EXPECT_EQ(sleptBlink[i] - sleptBlink[i - 1], 300u) << i;
+    }
   }
   EXPECT_NEAR(slept.values[0], every.values[0], 2);
   EXPECT_GE(slept.values[0], 2000);
