@@ -1,5 +1,7 @@
 #include "app/main_loop.h"
 
+#include <algorithm>
+
 #include "app/input_handlers.h"
 #include "app/start_point.h"
 #include "app/startup.h"
@@ -7,11 +9,15 @@
 #include "comforts/comforts.h"
 #include "commands/engine.h"
 #include "commands/interpreter.h"
+#include "commands/text_display.h"
 #include "gfx/compositing_kernels.h"
 
 namespace tsumugi {
 
 namespace {
+
+// The longest stretch of idle ticks slept through at once.
+constexpr uint32_t kLongestIdleMs = 1000;
 
 void Paint(Engine& e) {
   if (!e.app.windowAlive) return;
@@ -77,6 +83,19 @@ bool HandleMessage(Engine& e, const Message& m, Comforts* comforts) {
       break;
   }
   return true;
+}
+
+// A click wait's ticks change nothing between the mark's blinks: a pump that wakes for input
+// sleeps through them, up to the next tick that may change something or the first message.
+// What the last tick drew is presented first. A virtual clock, and a run that must stop at
+// --until, keep every tick.
+uint32_t IdleTicks(Engine& e, const Comforts& comforts, uint32_t from) {
+  const FrameState& frame = e.app.frame;
+  if (!e.platform.events->WakesForInput() || e.options.hasUntil || frame.swapPending ||
+      !IsRectEmpty(frame.dirtyRect)) {
+    return 0;
+  }
+  return std::min(IdleWaitingTicks(e, from, kLongestIdleMs), comforts.IdleTicksAllowed(from));
 }
 
 // A second copy's request to come to the front: only a window still titled as it asked.
@@ -167,10 +186,14 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
   // engine; --until and the pump keep the machine's.
   Clock& clock = *e.platform.clock;
   Comforts& comforts = *state.comforts;
-  auto dispatch = [&e, &comforts] {
-    const bool goOn = DispatchMessages(e, &comforts);
+  bool quit = false;
+  auto dispatch = [&e, &state, &quit, &comforts] {
+    // Any message may end the click wait or change what it shows: the next tick comes at once.
+    const bool cut = state.tickDue != state.due && !e.queue.Empty();
+    quit = !DispatchMessages(e, &comforts);
     comforts.Idle();
-    return goOn;
+    if (cut) state.due = state.tickDue;
+    return !quit && !cut;
   };
   auto pastUntil = [&e](uint32_t machineTime) {
     return e.options.hasUntil && machineTime > e.options.until;
@@ -196,6 +219,8 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
         state.ticksInStep = 0;
         if (state.due == frame.lastTickTime) ++state.due;
       }
+      state.tickDue = state.due;
+      state.due += IdleTicks(e, comforts, state.due);
       state.waiting = true;
     }
     // Passes of the pump until the scenario's deadline comes; while the game is paused or a
@@ -204,7 +229,8 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
       const uint32_t deadline = comforts.NextDeadline(state.due);
       switch (e.platform.events->Pump(deadline, e.queue, dispatch)) {
         case EventPump::Result::Quit:
-          return false;
+          if (quit) return false;
+          break;  // input cut the idle ticks short
         case EventPump::Result::Pending:
           return true;
         case EventPump::Result::Reached:

@@ -30,7 +30,8 @@ struct MainLoopState {
   ~MainLoopState();
   bool started = false;
   bool waiting = false;      // the tick ran; its wait for the frame period is not over
-  uint32_t due = 0;          // the tick's deadline on the scenario's clock
+  uint32_t due = 0;          // the next tick's time on the scenario's clock
+  uint32_t tickDue = 0;      // and when it would be without the idle ticks slept through
   uint32_t ticksInStep = 0;  // ticks since the last step end (see kStepTickBudget)
   std::unique_ptr<Comforts> comforts;
 };

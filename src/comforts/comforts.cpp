@@ -360,6 +360,16 @@ void Comforts::BeforeTick() {
   }
 }
 
+uint32_t Comforts::IdleTicksAllowed(uint32_t from) const {
+  if (clickPosted_ || Skipping() || Paused()) return 0;
+  if (!autoMode_) return UINT32_MAX;
+  // BeforeTick clicks at the first tick at least the delay after the wait began.
+  const int64_t delay =
+      settings_.autoDelay + static_cast<int64_t>(settings_.autoPerChar) * charsThisWait_;
+  const int64_t left = delay - static_cast<int64_t>(from - waitStart_);
+  return left > 0 ? static_cast<uint32_t>(std::min<int64_t>(left, UINT32_MAX)) : 0;
+}
+
 void Comforts::AfterTick() {
   const RunState now = e_.interp.runState;
   if (now != before_) {

@@ -50,6 +50,10 @@ class Comforts {
   // The end of the next pass of the pump, on the machine's clock, for a tick due at `due` on
   // the scenario's.
   uint32_t NextDeadline(uint32_t due);
+  // How long from the scenario time `from` the comforts leave the ticks of a click wait with
+  // nothing to do: not at all while skipping or with a click of theirs on its way; in auto
+  // mode, up to its click.
+  uint32_t IdleTicksAllowed(uint32_t from) const;
   uint32_t ToMachine(uint32_t scenarioTime) const { return clock_.ToMachine(scenarioTime); }
   Clock& Machine() { return machine_; }
   // After each pass of the event pump: the stick's pointer, the end of a note.

@@ -15,6 +15,9 @@ namespace tsumugi {
 
 namespace {
 
+// A tick of a click wait sleeps this long before it looks at the mark.
+constexpr uint32_t kWaitingSleepMs = 2;
+
 // The part of a screen rectangle that is on the screen.
 Rect OnScreen(Engine& e, const Rect& r) {
   return IntersectRect(r, {0, 0, e.gfx.display.Width(), e.gfx.display.Height()});
@@ -248,10 +251,16 @@ void WaitSetupStep(Engine& e) {
 }
 
 void WaitingStep(Engine& e) {
-  e.platform.clock->Sleep(2);
+  e.platform.clock->Sleep(kWaitingSleepMs);
   if (WaitMarkSetUp(e) && WindowShown(e)) {
     AnimateWaitMark(e, IsPageWait(e.interp.runState) ? WaitMarkKind::Page : WaitMarkKind::Continue);
   }
+}
+
+uint32_t IdleWaitingTicks(Engine& e, uint32_t from, uint32_t longest) {
+  if (!IsClickWait(e.interp.runState)) return 0;
+  if (!WaitMarkSetUp(e) || !WindowShown(e)) return longest;
+  return MarkStillFor(e, from, kWaitingSleepMs, longest);
 }
 
 bool CommandTsw(Engine& e) {

@@ -22,6 +22,10 @@ bool ShowTextStep(Engine& e);
 void WaitSetupStep(Engine& e);
 // Run states 7, 8, 11 and 12: sleep a little and blink the mark.
 void WaitingStep(Engine& e);
+// How long from the scenario time `from` the ticks of the current click wait change nothing by
+// themselves (until the mark's next blink), at most `longest`; 0 outside a click wait. Input
+// is what else ends such a wait.
+uint32_t IdleWaitingTicks(Engine& e, uint32_t from, uint32_t longest);
 
 bool CommandTsw(Engine& e);
 bool CommandThd(Engine& e);

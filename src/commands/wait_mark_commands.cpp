@@ -1,5 +1,7 @@
 #include "commands/wait_mark_commands.h"
 
+#include <algorithm>
+
 #include "base/integer_arithmetic.h"
 #include "base/paths.h"
 #include "commands/engine.h"
@@ -89,6 +91,18 @@ void AnimateWaitMark(Engine& e, WaitMarkKind kind) {
   }
   DrawMark(e, picture);
   MarkDirty(e, picture);
+}
+
+uint32_t MarkStillFor(Engine& e, uint32_t from, uint32_t tickSleep, uint32_t longest) {
+  const WaitMark& mark = e.gfx.waitMark;
+  if (mark.interval == 0) return mark.shown ? longest : 0;
+  if (mark.interval < 0) return 0;  // then every tick blinks
+  // AnimateWaitMark blinks at the first clock reading past lastToggle + interval. Near the
+  // clock's wrap every tick is left to find that out itself.
+  const int64_t firstBlink = int64_t{mark.lastToggle} + mark.interval + 1;
+  const int64_t still = firstBlink - tickSleep - int64_t{from};
+  if (firstBlink > int64_t{UINT32_MAX} || still <= 0) return 0;
+  return static_cast<uint32_t>(std::min<int64_t>(still, longest));
 }
 
 void RemoveWaitMark(Engine& e, WaitMarkKind kind) {

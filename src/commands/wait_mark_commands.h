@@ -14,6 +14,10 @@ bool WaitMarkSetUp(Engine& e);
 void PlaceWaitMark(Engine& e, WaitMarkKind kind);
 // Every tick of the wait: the blink.
 void AnimateWaitMark(Engine& e, WaitMarkKind kind);
+// How long from the scenario time `from` ticks leave the mark as it stands, for ticks that
+// read the clock `tickSleep` ms after they begin: up to the one that reads it past the next
+// blink. At most `longest`, which is also the answer when no tick will change it.
+uint32_t MarkStillFor(Engine& e, uint32_t from, uint32_t tickSleep, uint32_t longest);
 // When a click ends the wait.
 void RemoveWaitMark(Engine& e, WaitMarkKind kind);
 

@@ -156,17 +156,22 @@ class Video {
   virtual void Raise() {}
 };
 
-// The main loop's wait: feeds input into the queue and hands it to `dispatch` (which returns
-// false once it took the quit message) until the clock reaches `deadline`. The real backend
-// waits for events until the last two milliseconds, then sleeps to the deadline itself; the
-// headless one moves its virtual clock to the deadline, stopping early at each scripted event.
-// Returns false on quit.
+// The main loop's wait: feeds input into the queue and hands it to `dispatch` until the clock
+// reaches `deadline`. `dispatch` returns false to end the wait at once (it took the quit
+// message, or input cut a sleep through idle ticks short). The real backend waits for events
+// until the last two milliseconds, then sleeps to the deadline itself; the headless one moves
+// its virtual clock to the deadline, stopping early at each scripted event. Returns false when
+// `dispatch` did.
 class EventPump {
  public:
   enum class Result { Reached, Pending, Quit };
   virtual ~EventPump() = default;
   virtual bool PumpUntil(uint32_t deadline, MessageQueue& queue,
                          const std::function<bool()>& dispatch) = 0;
+  // True when the pump sleeps on the machine's clock and wakes at once for input: the main
+  // loop may then sleep through the ticks of a click wait that change nothing. A virtual clock
+  // keeps every tick, so that its runs stay exact.
+  virtual bool WakesForInput() const { return false; }
   // The same wait for a host that must not block (a browser between its animation frames):
   // Pending hands control back before the deadline, and the main loop asks again later with
   // the same deadline. The blocking backends simply wait.

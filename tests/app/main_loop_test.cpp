@@ -1,8 +1,12 @@
-// The main loop on the virtual clock: holds, input during a hold, closing and --until.
+// The main loop on the virtual clock: holds, input during a hold, closing and --until, and the
+// idle ticks of a click wait that a pump waking for input sleeps through.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "gfx/picture_fixtures.h"
 #include "gfx/surface.h"
 #include "platform/message_queue.h"
 #include "support/game_harness.h"
@@ -119,6 +123,117 @@ TEST(MainLoop, TurnsHandedBackToTheHostKeepTheirTimes) {
   EXPECT_EQ(game.Int("a"), 1000);
   EXPECT_EQ(game.Int("b"), 1300);
   EXPECT_EQ(game.Int("c"), 2000);
+}
+
+// The headless pump passing for one that wakes for input, as the real one does.
+class WakingPump : public EventPump {
+ public:
+  explicit WakingPump(EventPump& inner) : inner_(inner) {}
+  bool PumpUntil(uint32_t deadline, MessageQueue& queue,
+                 const std::function<bool()>& dispatch) override {
+    ++waits;
+    return inner_.PumpUntil(deadline, queue, dispatch);
+  }
+  bool WakesForInput() const override { return true; }
+  int waits = 0;
+
+ private:
+  EventPump& inner_;
+};
+
+// A window that notes when each part of the picture was presented.
+class TimedVideo : public Video {
+ public:
+  explicit TimedVideo(Clock& clock) : clock_(clock) {}
+  bool CreateWindow(const ByteString&, int32_t, int32_t) override { return true; }
+  void DestroyWindow() override {}
+  bool HasWindow() const override { return true; }
+  bool SetTitle(const ByteString&) override { return true; }
+  void Present(const PixelView&, const Rect& rect) override {
+    presents.push_back({clock_.Now(), rect});
+  }
+  FullScreenResult SetFullScreen(bool) override { return FullScreenResult::Done; }
+  struct Shown {
+    uint32_t time;
+    Rect rect;
+  };
+  std::vector<Shown> presents;
+
+ private:
+  Clock& clock_;
+};
+
+// A game played to its end with every tick (the headless pump) or over the waking pump: what
+// it presented and when, the pump's waits, and the integer variables asked for.
+struct Played {
+  std::vector<TimedVideo::Shown> presents;
+  int waits = 0;
+  std::vector<int32_t> values;
+};
+
+Played Play(bool waking, const std::string& start, const std::string& input,
+            const std::vector<const char*>& names) {
+  GameHarness game;
+  game.files.Add("data/mark.bmp", testing::MakeBmp(4, 4, [](int32_t x, int32_t y) {
+                   return x + y == 0 ? 0xFF00FF : 0x00FFFF;
+                 }));
+  std::string declared = ".int";
+  for (const char* name : names) declared += std::string(" ") + name;
+  game.Scenario("config.txt", declared + "\n");
+  game.Scenario("start.txt", start);
+  std::string error;
+  EXPECT_TRUE(game.Headless().ParseInputScript(input, error)) << error;
+  TimedVideo video(game.Headless());
+  game.SetVideo(&video);
+  WakingPump pump(game.Headless());
+  if (waking) game.Services().events = &pump;
+  game.engine = std::make_unique<Engine>(game.Services());
+  game.engine->options.hasUntil = false;
+  EXPECT_EQ(RunApplication(*game.engine), 0);
+  Played played{video.presents, pump.waits, {}};
+  for (const char* name : names) played.values.push_back(game.Int(name).value_or(-1));
+  return played;
+}
+
+TEST(MainLoop, AClickWaitSleptThroughBlinksAndEndsAsEveryTickWould) {
+  // The mark blinks every 300 ms until the click at 2000; then .now takes the time.
+  const std::string start = ".tsw\n.mst mark mark 0 100 100 300\nA\\c\n.now c _ systemtime\n";
+  const Played every = Play(false, start, "2000 click left 5 5\n", {"c"});
+  const Played slept = Play(true, start, "2000 click left 5 5\n", {"c"});
+  auto blinks = [](const Played& played) {
+    std::vector<uint32_t> times;
+    for (const TimedVideo::Shown& shown : played.presents) {
+      if (shown.rect == Rect{100, 100, 104, 104}) times.push_back(shown.time);
+    }
+    return times;
+  };
+  const std::vector<uint32_t> everyBlink = blinks(every), sleptBlink = blinks(slept);
+  ASSERT_EQ(sleptBlink.size(), everyBlink.size());
+  ASSERT_GE(sleptBlink.size(), 6u);
+  for (size_t i = 0; i < sleptBlink.size(); ++i) {
+    // Every tick finds the blink up to one 2 ms tick late; sleeping through, at its millisecond.
+    EXPECT_LE(sleptBlink[i], everyBlink[i]) << i;
+    EXPECT_GE(sleptBlink[i] + 2, everyBlink[i]) << i;
+    if (i > 0) {
+      EXPECT_EQ(sleptBlink[i] - sleptBlink[i - 1], 300u) << i;
+    }
+  }
+  EXPECT_NEAR(slept.values[0], every.values[0], 2);
+  EXPECT_GE(slept.values[0], 2000);
+  EXPECT_LT(slept.waits, 50);  // a few waits a blink, not one every 2 ms
+}
+
+TEST(MainLoop, AutoModeEndsASleptThroughClickWaitAtItsTime) {
+  // Auto mode (the A key) waits 1.5 s and 60 ms a character shown since the previous wait.
+  const std::string start =
+      ".tsw\n.tsp 0 0\nABCDE\\c\n.now t _ systemtime\nFGHIJKLMNO\\c\n.now u _ systemtime\n";
+  const Played every = Play(false, start, "0 key A\n", {"t", "u"});
+  const Played slept = Play(true, start, "0 key A\n", {"t", "u"});
+  for (size_t i = 0; i < every.values.size(); ++i) {
+    EXPECT_GT(every.values[i], 1000) << i;
+    EXPECT_NEAR(slept.values[i], every.values[i], 2) << i;
+  }
+  EXPECT_LT(slept.waits, 100);  // a tick for each line and character; none for the waits
 }
 
 TEST(MainLoop, FirstFrameShowsTheBackgroundColour) {

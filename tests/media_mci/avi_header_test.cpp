@@ -13,11 +13,7 @@
 namespace tsumugi {
 namespace {
 
-std::unique_ptr<ReadStream> Stream(const std::string& bytes) {
-  ByteBuffer buffer;
-  buffer.Assign(bytes.data(), bytes.size());
-  return std::make_unique<MemoryReadStream>(std::move(buffer));
-}
+using test::Stream;
 
 std::string DemoMovie() {
   std::ifstream in(std::string(TSUMUGI_SOURCE_DIR) + "/games/demo/data/opening.avi",

@@ -88,6 +88,21 @@ class RealMediaTest : public ::testing::Test {
     }
     return false;
   }
+  // Runs the device's main-thread work only when it asks to be run, as the event pump does;
+  // false when it stops asking before the notification came. `runs` counts its runs.
+  bool SleepUntilNotification(MainThreadTask& task, Message& got, int limitMs, int& runs) {
+    const SteadyTime start = std::chrono::steady_clock::now();
+    for (runs = 1; MsBetween(start, std::chrono::steady_clock::now()) < limitMs; ++runs) {
+      task.RunOnMainThread(queue);
+      while (queue.Take(got)) {
+        if (got.id == MessageId::MciNotify && got.a == mci::kNotifySuccessful) return true;
+      }
+      uint32_t in = 0;
+      if (!task.NextRun(clock.Now(), in)) return false;
+      std::this_thread::sleep_for(Ms(in));
+    }
+    return false;
+  }
   static int FirstLoud(const std::vector<double>& levels, int from) {
     for (int w = std::max(from, 0); w < static_cast<int>(levels.size()); ++w) {
       if (levels[w] > 300) return w;
@@ -180,6 +195,41 @@ TEST_F(RealMediaTest, TheCdPlaysItsTracksOneAfterAnother) {
   std::vector<double> levels = Finish();
   EXPECT_NEAR(FirstLoud(levels, 0), WindowAt(played, 0), kTolerance);
   EXPECT_NEAR(LastLoud(levels), WindowAt(played, 990), kTolerance);
+}
+
+TEST_F(RealMediaTest, DevicesAskToBeRunAtTheEndOfWhatTheyPlay) {
+  // The MP3 (1200 ms) and the CD's two tracks (600 + 400 ms), each with its notification.
+  MixerSoundDevice mp3(MixerSoundDevice::Kind::SoundFile, files, mixer.get(), clock, ids);
+  MixerSoundDevice cd(MixerSoundDevice::Kind::CdAudio, files, mixer.get(), clock, ids);
+  struct Case {
+    MixerSoundDevice& device;
+    const char* file;
+    double length;
+  } cases[] = {{mp3, "TONE.MP3", 1200}, {cd, "", 1000}};
+  for (const Case& c : cases) {
+    uint32_t in = 0;
+    const int32_t id = c.device.Open(ByteString(c.file));
+    ASSERT_NE(id, 0) << c.file;
+    EXPECT_FALSE(c.device.NextRun(clock.Now(), in)) << c.file;  // nothing under way
+    const SteadyTime played = std::chrono::steady_clock::now();
+    ASSERT_TRUE(c.device.Play(id, 0, -1, true, false));
+    Message got;
+    int runs = 0;
+    ASSERT_TRUE(SleepUntilNotification(c.device, got, 3000, runs)) << c.file;
+    EXPECT_EQ(got.b, id);
+    EXPECT_NEAR(MsBetween(played, std::chrono::steady_clock::now()), c.length, 150) << c.file;
+    EXPECT_LT(runs, 60) << c.file;  // at the ends of the parts, not every few milliseconds
+    EXPECT_FALSE(c.device.NextRun(clock.Now(), in)) << c.file;
+    c.device.Close(id);
+  }
+  MixerWavePlayer wave(files, mixer.get(), clock);
+  uint32_t in = 0;
+  ASSERT_TRUE(wave.PlayFile(ByteString("click.wav"), WaveMode::Once));
+  ASSERT_TRUE(wave.NextRun(clock.Now(), in));
+  EXPECT_GT(in, 200u);  // the sound is 290 ms long
+  std::this_thread::sleep_for(Ms(in + 300));
+  wave.RunOnMainThread(queue);
+  EXPECT_FALSE(wave.NextRun(clock.Now(), in));
 }
 
 class RecordingVideo : public Video {

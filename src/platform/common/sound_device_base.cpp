@@ -122,6 +122,19 @@ void SoundDeviceBase::Advance(Device& d) {
   }
 }
 
+bool SoundDeviceBase::NextRun(uint32_t now, uint32_t& inMs) {
+  inMs = UINT32_MAX;
+  if (!outbox_.empty()) inMs = 0;
+  open_.ForEach([&](Device& d) {
+    // What Advance waits for.
+    uint32_t in = 0;
+    if (d.playing && !(d.repeat && d.end <= d.from) && TrackCheckIn(d, now, in)) {
+      inMs = std::min(inMs, in);
+    }
+  });
+  return inMs != UINT32_MAX;
+}
+
 void SoundDeviceBase::RunOnMainThread(MessageQueue& queue) {
   open_.ForEach([this](Device& device) { Advance(device); });
   for (const Message& m : outbox_) queue.Post(m.id, m.a, m.b);

@@ -30,6 +30,7 @@ class SoundDeviceBase : public CdAudioDevice, public MainThreadTask {
   bool TrackLength(int32_t id, int32_t track, uint32_t& ms) override;
 
   void RunOnMainThread(MessageQueue& queue) override;
+  bool NextRun(uint32_t now, uint32_t& inMs) override;
 
  protected:
   // The backend's record derives from this one with what its playback needs.
@@ -60,6 +61,9 @@ class SoundDeviceBase : public CdAudioDevice, public MainThreadTask {
   virtual void StopTrack(Device& device) = 0;
   // True once the part being played is over.
   virtual bool TrackOver(Device& device) = 0;
+  // In how many ms from `now` the part being played is to be looked at again: when it ends,
+  // or soon while it is over by the clock but not yet heard out. False if it never ends.
+  virtual bool TrackCheckIn(Device& device, uint32_t now, uint32_t& inMs) = 0;
 
   // Halts every play; for a backend's destructor, while the hooks above are still its own.
   void HaltAll();

@@ -172,4 +172,12 @@ void FfmpegMovieDevice::RunOnMainThread(MessageQueue& queue) {
   outbox_.clear();
 }
 
+bool FfmpegMovieDevice::NextRun(uint32_t, uint32_t& inMs) {
+  bool playing = false;
+  open_.ForEach([&](Device& device) { playing = playing || device.playing; });
+  // A playing movie is decoded ahead and its sound kept fed a little at a time.
+  inMs = outbox_.empty() ? kPollMs : 0;
+  return playing || !outbox_.empty();
+}
+
 }  // namespace tsumugi

@@ -50,6 +50,7 @@ class FfmpegMovieDevice : public MovieDevice, public MainThreadTask {
   bool FillClientArea(int32_t id) override;
 
   void RunOnMainThread(MessageQueue& queue) override;
+  bool NextRun(uint32_t now, uint32_t& inMs) override;
 
  private:
   struct Picture {

@@ -133,7 +133,7 @@ bool SdlPlatform::RecordTo(const std::string& path, std::string& error) {
 }
 
 void SdlPlatform::Begin(uint32_t origin, uint32_t seed,
-                       const std::vector<std::string>& startLines) {
+                        const std::vector<std::string>& startLines) {
   if (recorder_) recorder_->Begin(origin, seed, startLines);
 }
 
@@ -591,9 +591,17 @@ bool SdlPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
     if (now >= deadline) return true;
     const uint32_t remaining = deadline - now;
     if (remaining > 2) {
-      // Asleep until an event arrives or the last two milliseconds begin. The slice is capped
-      // so that the devices' tasks (a song that ended on the audio thread) still run often.
-      SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(remaining - 2, 4)));
+      // Asleep until an event arrives, the last two milliseconds begin or a device's task is
+      // due. What no event announces (a second copy's request on the instance socket) is
+      // looked at every kLongestSleepMs.
+      uint32_t sleep = std::min(remaining - 2, kLongestSleepMs);
+      for (MainThreadTask* task : tasks_) {
+        uint32_t in = 0;
+        if (task->NextRun(now, in)) sleep = std::min(sleep, in);
+      }
+      if (sleep > 0 && SDL_WaitEventTimeout(&event, static_cast<int>(sleep))) {
+        Translate(event, queue);
+      }
     } else {
       // The clock is the steady clock in whole milliseconds: sleep to the very moment it turns
       // to the deadline, so the wait ends neither early nor a millisecond late.

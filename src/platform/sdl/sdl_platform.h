@@ -55,7 +55,9 @@ class SdlPlatform : public Dialogs,
 
   bool PumpUntil(uint32_t deadline, MessageQueue& queue,
                  const std::function<bool()>& dispatch) override;
-  // Run on every pass of the pump, before the engine takes its messages.
+  bool WakesForInput() const override { return true; }
+  // Run on every pass of the pump, before the engine takes its messages; the pump sleeps no
+  // longer than each asks.
   void AddMainThreadTask(MainThreadTask* task) { tasks_.push_back(task); }
 
   void GetPosition(int32_t& x, int32_t& y) override;
@@ -80,6 +82,9 @@ class SdlPlatform : public Dialogs,
   void UpdateScaling();
   // The custom cursor at the picture's current whole-number scale.
   bool BuildCursor();
+
+  // The longest sleep of the pump: what no event wakes it for is seen at least this often.
+  static constexpr uint32_t kLongestSleepMs = 100;
 
   int32_t requestedScale_;
   Clock& clock_;

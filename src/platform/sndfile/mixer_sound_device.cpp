@@ -60,4 +60,12 @@ bool MixerSoundDevice::TrackOver(Device& device) {
          static_cast<int32_t>(clock_.Now() - d.silentUntil) >= 0;
 }
 
+bool MixerSoundDevice::TrackCheckIn(Device& device, uint32_t now, uint32_t& inMs) {
+  auto& d = static_cast<Playback&>(device);
+  if (d.medium.lengths.empty()) return false;
+  inMs = MsUntil(now, d.silentUntil);
+  if (inMs == 0 && d.source && !d.source->finished()) inMs = kPollMs;
+  return true;
+}
+
 }  // namespace tsumugi

@@ -32,6 +32,7 @@ class MixerSoundDevice : public SoundDeviceBase {
   void StartWithoutTracks(Device& device) override;
   void StopTrack(Device& device) override;
   bool TrackOver(Device& device) override;
+  bool TrackCheckIn(Device& device, uint32_t now, uint32_t& inMs) override;
 
   AudioMixer* mixer_;
 };

@@ -14,6 +14,7 @@ bool MixerWavePlayer::Start(std::unique_ptr<ReadStream> stream, WaveMode mode) {
       std::make_unique<SoundFileSource>(std::move(decoder), 0, -1, mode == WaveMode::Loop);
   if (!mixer_->AddSource(source.get(), AudioGroup::Sounds)) return false;
   source_ = std::move(source);
+  looping_ = mode == WaveMode::Loop;
   endsAt_ = clock_.Now() + length;
   if (mode == WaveMode::Synchronous) {
     // The mixer reads a little ahead of what is heard: wait for the sound's own length too,
@@ -57,6 +58,14 @@ void MixerWavePlayer::RunOnMainThread(MessageQueue&) {
   if (source_ && source_->finished() && static_cast<int32_t>(clock_.Now() - endsAt_) >= 0) {
     Stop();
   }
+}
+
+bool MixerWavePlayer::NextRun(uint32_t now, uint32_t& inMs) {
+  // A loop never ends by itself; one that fails goes silent and is taken out at the next pass.
+  if (!source_ || looping_) return false;
+  inMs = MsUntil(now, endsAt_);
+  if (inMs == 0) inMs = kPollMs;  // over by the clock, not yet read to its end
+  return true;
 }
 
 }  // namespace tsumugi

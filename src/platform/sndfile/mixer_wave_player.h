@@ -23,6 +23,7 @@ class MixerWavePlayer : public WavePlayer, public MainThreadTask {
   bool PlayMemorySynchronously(const uint8_t* data, size_t size) override;
   void Stop() override;
   void RunOnMainThread(MessageQueue& queue) override;
+  bool NextRun(uint32_t now, uint32_t& inMs) override;
 
  private:
   bool Start(std::unique_ptr<ReadStream> stream, WaveMode mode);
@@ -31,6 +32,7 @@ class MixerWavePlayer : public WavePlayer, public MainThreadTask {
   AudioMixer* mixer_;
   Clock& clock_;
   std::unique_ptr<SoundFileSource> source_;
+  bool looping_ = false;
   uint32_t endsAt_ = 0;
 };
 

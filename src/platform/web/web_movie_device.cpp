@@ -160,4 +160,12 @@ void WebMovieDevice::RunOnMainThread(MessageQueue& queue) {
   outbox_.clear();
 }
 
+bool WebMovieDevice::NextRun(uint32_t, uint32_t& inMs) {
+  bool playing = false;
+  open_.ForEach([&](Device& device) { playing = playing || device.playing; });
+  // A playing movie shows each picture when its time has come.
+  inMs = outbox_.empty() ? kPollMs : 0;
+  return playing || !outbox_.empty();
+}
+
 }  // namespace tsumugi

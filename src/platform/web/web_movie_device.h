@@ -37,6 +37,7 @@ class WebMovieDevice : public MovieDevice, public MainThreadTask {
   bool FillClientArea(int32_t id) override { return open_.Find(id) != nullptr; }
 
   void RunOnMainThread(MessageQueue& queue) override;
+  bool NextRun(uint32_t now, uint32_t& inMs) override;
 
  private:
   struct Device {

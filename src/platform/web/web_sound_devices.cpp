@@ -35,6 +35,12 @@ bool WebSoundDevice::TrackOver(Device& device) {
          static_cast<int32_t>(d.partEnd - d.partFrom);
 }
 
+bool WebSoundDevice::TrackCheckIn(Device& device, uint32_t now, uint32_t& inMs) {
+  const auto& d = static_cast<const Playback&>(device);
+  inMs = MsUntil(now, d.startedAt + (d.partEnd - d.partFrom));
+  return true;
+}
+
 // --- wave sounds ---
 
 bool WebWavePlayer::Start(int32_t sound, uint32_t length, WaveMode mode) {
@@ -80,6 +86,12 @@ void WebWavePlayer::Stop() {
 void WebWavePlayer::RunOnMainThread(MessageQueue&) {
   // Over by the clock; what is heard, if it started late, plays out.
   if (playing_ && once_ && static_cast<int32_t>(clock_.Now() - endsAt_) >= 0) playing_ = false;
+}
+
+bool WebWavePlayer::NextRun(uint32_t now, uint32_t& inMs) {
+  if (!playing_ || !once_) return false;
+  inMs = MsUntil(now, endsAt_);
+  return true;
 }
 
 }  // namespace tsumugi

@@ -35,6 +35,7 @@ class WebSoundDevice : public SoundDeviceBase {
   void StartWithoutTracks(Device& device) override;
   void StopTrack(Device& device) override { audio_.Stop(device.id); }
   bool TrackOver(Device& device) override;
+  bool TrackCheckIn(Device& device, uint32_t now, uint32_t& inMs) override;
 
   WebAudio& audio_;
 };
@@ -49,6 +50,7 @@ class WebWavePlayer : public WavePlayer, public MainThreadTask {
   void Stop() override;
 
   void RunOnMainThread(MessageQueue& queue) override;
+  bool NextRun(uint32_t now, uint32_t& inMs) override;
 
  private:
   // Voices of the devices are their ids, never 0.
