@@ -78,6 +78,9 @@ wait_for() {
   return 1
 }
 
+# Every client below reaches this server: a refusal here is the server's, not the engine's.
+wait_for "the X server to answer a client" xwininfo -root || exit 1
+
 # The picture the window must show, from the headless backend, scaled as the window shows it.
 "$engine" --headless --until 300 --snapshot "200:$work/expected.png" "$game" 2>"$work/headless.err" ||
   fail "headless run failed: $(cat "$work/headless.err")"

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <sys/prctl.h>
 
 #include <algorithm>
@@ -66,6 +67,31 @@ bool CheckDisplay(std::string& error) {
   }
   // Video stays up for the window: starting it again there took as long as the first time.
   return true;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+int ReportXError(Display*, XErrorEvent* event) {
+  std::fprintf(stderr, "tsumugi: X error %d on request %d (resource 0x%lx); going on\n",
+               event->error_code, event->request_code, event->resourceid);
+  return 0;
+}
+#endif
+
+// Xlib's own handler ends the process on any protocol error. SDL can cause one itself as the
+// window goes (its wake-up event for a waiting pump, sent on a connection of its own, can reach
+// the server after the window is destroyed), and that must not turn a clean quit into a
+// failure: errors are reported and the program goes on. Xlib is SDL's, loaded by it.
+void KeepXErrorsNonFatal() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string(driver) != "x11") return;
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(Display*, XErrorEvent*);
+  auto setHandler = reinterpret_cast<Handler (*)(Handler)>(dlsym(xlib, "XSetErrorHandler"));
+  if (setHandler) setHandler(&ReportXError);
+  dlclose(xlib);  // SDL keeps it loaded
+#endif
 }
 
 // The icon the window manager shows for the window, built into the program.
@@ -165,7 +191,9 @@ bool SdlPlatform::Init(std::string& error) {
   }
   initialised_ = true;
   // Gamepads are looked for after the first picture (see PumpUntil).
-  return CheckDisplay(error);
+  if (!CheckDisplay(error)) return false;
+  KeepXErrorsNonFatal();
+  return true;
 }
 
 void SdlPlatform::StartPads() {
