@@ -228,7 +228,7 @@ bool RunMainLoop(Engine& e, MainLoopState& state) {
     for (;;) {
       const uint32_t deadline = comforts.NextDeadline(state.due);
       switch (e.platform.events->Pump(deadline, e.queue, dispatch)) {
-        case EventPump::Result::Quit:
+        case EventPump::Result::Stopped:
           if (quit) return false;
           break;  // input cut the idle ticks short
         case EventPump::Result::Pending:

@@ -164,7 +164,7 @@ class Video {
 // `dispatch` did.
 class EventPump {
  public:
-  enum class Result { Reached, Pending, Quit };
+  enum class Result { Reached, Pending, Stopped };
   virtual ~EventPump() = default;
   virtual bool PumpUntil(uint32_t deadline, MessageQueue& queue,
                          const std::function<bool()>& dispatch) = 0;
@@ -177,7 +177,7 @@ class EventPump {
   // the same deadline. The blocking backends simply wait.
   virtual Result Pump(uint32_t deadline, MessageQueue& queue,
                       const std::function<bool()>& dispatch) {
-    return PumpUntil(deadline, queue, dispatch) ? Result::Reached : Result::Quit;
+    return PumpUntil(deadline, queue, dispatch) ? Result::Reached : Result::Stopped;
   }
 };
 

@@ -27,11 +27,27 @@ void Put32(std::string& bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
+const uint8_t* Bytes(const std::string& bytes) {
+  return reinterpret_cast<const uint8_t*>(bytes.data());
+}
+
+// A header list inside a header list, `depth` deep, and no stream: a damaged file's shape.
+std::string NestedLists(size_t depth) {
+  std::string bytes = std::string("RIFF\0\0\0\0AVI ", 12);
+  for (size_t i = 0; i < depth; ++i) {
+    const size_t size = (depth - i) * 12 - 8 + 4;
+    std::string list("LIST\0\0\0\0hdrl", 12);
+    Put32(list, 4, static_cast<uint32_t>(size));
+    bytes += list;
+  }
+  Put32(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+  return bytes;
+}
+
 void ExpectSameAsFfmpeg(const std::string& name, const std::string& bytes) {
   uint32_t expected = 0, ms = 0;
   ASSERT_TRUE(ProbeMovieLength(Stream(bytes), expected)) << name;
-  auto stream = Stream(bytes);
-  ASSERT_TRUE(ReadAviLength(*stream, ms)) << name;
+  ASSERT_TRUE(ReadAviLength(Bytes(bytes), bytes.size(), ms)) << name;
   EXPECT_EQ(ms, expected) << name;
 }
 
@@ -63,9 +79,8 @@ TEST(AviHeaderTest, WhatIsNoMovieIsRefused) {
   uint32_t ms = 0;
   for (const std::string& bytes :
        {std::string("RIFF\x04\0\0\0AVI ", 12), std::string("RIFF\x04\0\0\0WAVE", 12),
-        std::string(4096, '\0'), std::string()}) {
-    auto stream = Stream(bytes);
-    EXPECT_FALSE(ReadAviLength(*stream, ms)) << bytes.size();
+        std::string(4096, '\0'), std::string(), NestedLists(100000)}) {
+    EXPECT_FALSE(ReadAviLength(Bytes(bytes), bytes.size(), ms)) << bytes.size();
   }
 }
 

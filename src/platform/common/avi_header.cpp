@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace tsumugi {
 
@@ -10,6 +9,8 @@ namespace {
 
 // The header list comes first; no real movie's is near this large.
 constexpr size_t kMostHeader = size_t{1} << 20;
+// A movie's headers are two lists deep (hdrl, then strl); a damaged file may nest far deeper.
+constexpr int kDeepestList = 4;
 
 uint32_t Le32(const uint8_t* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -23,14 +24,14 @@ struct Picture {
 };
 
 // Walks the chunks of [at, end), into the lists that hold headers.
-void Walk(const std::vector<uint8_t>& b, size_t at, size_t end, Picture& picture) {
+void Walk(const uint8_t* b, size_t at, size_t end, int depth, Picture& picture) {
   while (!picture.found && at + 8 <= end) {
     const uint32_t size = Le32(&b[at + 4]);
     const size_t body = at + 8;
     const size_t bodyEnd = std::min<size_t>(end, body + size);
-    if (Tag(&b[at], "LIST") && body + 4 <= bodyEnd &&
+    if (Tag(&b[at], "LIST") && body + 4 <= bodyEnd && depth < kDeepestList &&
         (Tag(&b[body], "hdrl") || Tag(&b[body], "strl"))) {
-      Walk(b, body + 4, bodyEnd, picture);
+      Walk(b, body + 4, bodyEnd, depth + 1, picture);
     } else if (Tag(&b[at], "avih") && body + 4 <= bodyEnd) {
       picture.microsecondsPerFrame = Le32(&b[body]);
     } else if (Tag(&b[at], "strh") && body + 36 <= bodyEnd && Tag(&b[body], "vids")) {
@@ -45,12 +46,11 @@ void Walk(const std::vector<uint8_t>& b, size_t at, size_t end, Picture& picture
 
 }  // namespace
 
-bool ReadAviLength(ReadStream& stream, uint32_t& ms) {
-  std::vector<uint8_t> b(static_cast<size_t>(std::clamp<int64_t>(stream.Size(), 0, kMostHeader)));
-  if (!stream.Seek(0) || b.size() < 12 || stream.Read(b.data(), b.size()) != b.size()) return false;
-  if (!Tag(&b[0], "RIFF") || !Tag(&b[8], "AVI ")) return false;
+bool ReadAviLength(const uint8_t* b, size_t size, uint32_t& ms) {
+  size = std::min(size, kMostHeader);
+  if (size < 12 || !Tag(&b[0], "RIFF") || !Tag(&b[8], "AVI ")) return false;
   Picture picture;
-  Walk(b, 12, b.size(), picture);
+  Walk(b, 12, size, 0, picture);
   if (!picture.found) return false;
   uint64_t scale = picture.scale, rate = picture.rate;
   if (scale == 0 || rate == 0) {

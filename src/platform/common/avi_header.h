@@ -3,14 +3,13 @@
 // FFmpeg's to the millisecond: the first picture stream's length in frames at its own rate.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
-
-#include "platform/read_stream.h"
 
 namespace tsumugi {
 
-// False when the stream is not an AVI file with a picture stream.
-bool ReadAviLength(ReadStream& stream, uint32_t& ms);
+// False when the bytes (the file, or as much of its start as holds the headers) are not an AVI
+// file with a picture stream.
+bool ReadAviLength(const uint8_t* data, size_t size, uint32_t& ms);
 
 }  // namespace tsumugi

@@ -48,9 +48,8 @@ WebMovieDevice::~WebMovieDevice() {
 
 int32_t WebMovieDevice::Open(const ByteString& path) {
   auto device = std::make_unique<Device>();
-  std::unique_ptr<ReadStream> header = files_.OpenForReading(path);
   ByteBuffer bytes;
-  if (!header || !ReadAviLength(*header, device->length) || !files_.ReadFile(path, bytes)) {
+  if (!files_.ReadFile(path, bytes) || !ReadAviLength(bytes.data(), bytes.size(), device->length)) {
     return 0;
   }
   device->sound = audio_.NewSound();

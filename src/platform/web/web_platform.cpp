@@ -360,7 +360,7 @@ bool WebPlatform::PumpUntil(uint32_t deadline, MessageQueue& queue,
   for (;;) {
     BeginFrame();
     switch (Pump(deadline, queue, dispatch)) {
-      case Result::Quit:
+      case Result::Stopped:
         return false;
       case Result::Reached:
         return true;
@@ -377,7 +377,7 @@ EventPump::Result WebPlatform::Pump(uint32_t deadline, MessageQueue& queue,
     RunTimer();
     PostInput(queue);
     for (MainThreadTask* task : tasks_) task->RunOnMainThread(queue);
-    if (!dispatch()) return Result::Quit;
+    if (!dispatch()) return Result::Stopped;
     const bool overBudget = FrameElapsed() > kFrameBudgetMs;
     // Held, no tick runs: what the page sends now is taken at the first pass at or after the
     // hold, where scripted input would be taken.
