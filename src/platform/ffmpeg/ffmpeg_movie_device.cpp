@@ -33,98 +33,40 @@ size_t MovieSound::BufferedFrames() {
 
 FfmpegMovieDevice::FfmpegMovieDevice(FileSystem& files, Video& video, AudioMixer* mixer,
                                      Clock& clock, MediaDeviceIds& ids)
-    : files_(files), video_(video), mixer_(mixer), clock_(clock), open_(ids) {}
-
-FfmpegMovieDevice::~FfmpegMovieDevice() {
-  open_.ForEach([this](Device& device) { Halt(device); });
-}
+    : MovieDeviceBase(clock, ids), files_(files), video_(video), mixer_(mixer) {}
 
 int32_t FfmpegMovieDevice::Open(const ByteString& path) {
-  auto device = std::make_unique<Device>();
+  auto device = std::make_unique<Playback>();
   device->decoder = std::make_unique<MovieDecoder>();
   if (!device->decoder->Open(files_.OpenForReading(path), mixer_ != nullptr, kWidth, kHeight)) {
     return 0;
   }
   device->length = device->decoder->DurationMs();
-  return open_.Add(std::move(device));
+  return Add(std::move(device));
 }
 
 void FfmpegMovieDevice::Halt(Device& device) {
-  if (device.playing) {
-    device.position = std::min(clock_.Now() - device.startTime, device.length);
+  auto& d = static_cast<Playback&>(device);
+  if (d.sound) {
+    if (mixer_) mixer_->RemoveSource(d.sound.get());
+    d.sound.reset();
   }
-  if (device.sound) {
-    if (mixer_) mixer_->RemoveSource(device.sound.get());
-    device.sound.reset();
+  d.pending.clear();
+}
+
+bool FfmpegMovieDevice::Begin(Device& device) {
+  auto& d = static_cast<Playback&>(device);
+  if (!d.decoder->Rewind()) return false;
+  d.decodedAll = false;
+  if (mixer_ && d.decoder->HasSound()) {
+    d.sound = std::make_unique<MovieSound>(d.decoder->SoundFormat());
+    if (!mixer_->AddSource(d.sound.get(), AudioGroup::Movies)) d.sound.reset();
   }
-  device.pending.clear();
-  device.playing = false;
-}
-
-bool FfmpegMovieDevice::Close(int32_t id) {
-  return open_.Close(id, [this](Device& device) { Halt(device); });
-}
-
-bool FfmpegMovieDevice::Length(int32_t id, uint32_t& ms) {
-  Device* device = Find(id);
-  if (!device) return false;
-  ms = device->length;
   return true;
 }
 
-bool FfmpegMovieDevice::Position(int32_t id, uint32_t& ms) {
-  Device* device = Find(id);
-  if (!device) return false;
-  ms = device->playing ? std::min(clock_.Now() - device->startTime, device->length)
-                       : device->position;
-  return true;
-}
-
-bool FfmpegMovieDevice::AttachToWindow(int32_t id) {
-  Device* device = Find(id);
-  if (!device) return false;
-  device->attached = true;
-  return true;
-}
-
-bool FfmpegMovieDevice::FillClientArea(int32_t id) { return Find(id) != nullptr; }
-
-bool FfmpegMovieDevice::Play(int32_t id, uint32_t from, int64_t to, bool notify, bool repeat) {
-  Device* device = Find(id);
-  // Movies are only ever played from their beginning.
-  if (!device || from != 0) return false;
-  uint32_t end =
-      to < 0 ? device->length : static_cast<uint32_t>(std::min<int64_t>(to, device->length));
-  bool pending = device->playing && device->notify;
-  Halt(*device);
-  if (pending) outbox_.push_back({MessageId::MciNotify, mci::kNotifySuperseded, id});
-  if (!device->decoder->Rewind()) return false;
-  device->playing = true;
-  device->notify = notify && !repeat;
-  device->repeat = repeat;
-  device->decodedAll = false;
-  device->end = end;
-  device->startTime = clock_.Now();
-  if (mixer_ && device->decoder->HasSound()) {
-    device->sound = std::make_unique<MovieSound>(device->decoder->SoundFormat());
-    if (!mixer_->AddSource(device->sound.get(), AudioGroup::Movies)) device->sound.reset();
-  }
-  Advance(*device);
-  return true;
-}
-
-bool FfmpegMovieDevice::Stop(int32_t id, bool notify) {
-  Device* device = Find(id);
-  if (!device) return false;
-  bool pending = device->playing && device->notify;
-  Halt(*device);
-  device->notify = false;
-  if (pending) outbox_.push_back({MessageId::MciNotify, mci::kNotifyAborted, id});
-  if (notify) outbox_.push_back({MessageId::MciNotify, mci::kNotifySuccessful, id});
-  return true;
-}
-
-void FfmpegMovieDevice::Advance(Device& d) {
+void FfmpegMovieDevice::Advance(Device& device) {
+  auto& d = static_cast<Playback&>(device);
   uint32_t elapsed = clock_.Now() - d.startTime;
   MovieSound* sound = d.sound.get();
   MovieDecoder::AudioSink sink;
@@ -158,26 +100,7 @@ void FfmpegMovieDevice::Advance(Device& d) {
     d.startTime = clock_.Now();
     return;
   }
-  Halt(d);
-  d.position = d.end;
-  if (d.notify) outbox_.push_back({MessageId::MciNotify, mci::kNotifySuccessful, d.id});
-  d.notify = false;
-}
-
-void FfmpegMovieDevice::RunOnMainThread(MessageQueue& queue) {
-  open_.ForEach([this](Device& device) {
-    if (device.playing) Advance(device);
-  });
-  for (const Message& m : outbox_) queue.Post(m.id, m.a, m.b);
-  outbox_.clear();
-}
-
-bool FfmpegMovieDevice::NextRun(uint32_t, uint32_t& inMs) {
-  bool playing = false;
-  open_.ForEach([&](Device& device) { playing = playing || device.playing; });
-  // A playing movie is decoded ahead and its sound kept fed a little at a time.
-  inMs = outbox_.empty() ? kPollMs : 0;
-  return playing || !outbox_.empty();
+  Finish(d);
 }
 
 }  // namespace tsumugi

@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/common/open_devices.h"
+#include "platform/common/movie_device_base.h"
 #include "platform/ffmpeg/movie_decoder.h"
-#include "platform/main_thread_task.h"
-#include "platform/media_devices.h"
-#include "platform/message_queue.h"
 
 namespace tsumugi {
 
@@ -33,56 +30,34 @@ class MovieSound : public AudioSource {
   std::deque<float> samples_;
 };
 
-class FfmpegMovieDevice : public MovieDevice, public MainThreadTask {
+class FfmpegMovieDevice : public MovieDeviceBase {
  public:
   // `mixer` may be null: the movie plays without sound.
   FfmpegMovieDevice(FileSystem& files, Video& video, AudioMixer* mixer, Clock& clock,
                     MediaDeviceIds& ids);
-  ~FfmpegMovieDevice() override;
+  ~FfmpegMovieDevice() override { CloseAll(); }
 
   int32_t Open(const ByteString& path) override;
-  bool Close(int32_t id) override;
-  bool Length(int32_t id, uint32_t& ms) override;
-  bool Position(int32_t id, uint32_t& ms) override;
-  bool Play(int32_t id, uint32_t from, int64_t to, bool notify, bool repeat) override;
-  bool Stop(int32_t id, bool notify) override;
-  bool AttachToWindow(int32_t id) override;
-  bool FillClientArea(int32_t id) override;
-
-  void RunOnMainThread(MessageQueue& queue) override;
-  bool NextRun(uint32_t now, uint32_t& inMs) override;
 
  private:
   struct Picture {
     uint32_t time = 0;
     std::vector<uint16_t> pixels;
   };
-  struct Device {
-    int32_t id = 0;
+  struct Playback : Device {
     std::unique_ptr<MovieDecoder> decoder;
-    uint32_t length = 0;
-    bool attached = false;
-    bool playing = false;
-    bool notify = false;
-    bool repeat = false;
     bool decodedAll = false;
-    uint32_t startTime = 0;
-    uint32_t end = 0;
-    uint32_t position = 0;
     std::deque<Picture> pending;
     std::unique_ptr<MovieSound> sound;
   };
 
-  Device* Find(int32_t id) { return open_.Find(id); }
-  void Halt(Device& device);
-  void Advance(Device& device);
+  bool Begin(Device& device) override;
+  void Halt(Device& device) override;
+  void Advance(Device& device) override;
 
   FileSystem& files_;
   Video& video_;
   AudioMixer* mixer_;
-  Clock& clock_;
-  OpenDevices<Device> open_;
-  std::vector<Message> outbox_;
 };
 
 }  // namespace tsumugi
